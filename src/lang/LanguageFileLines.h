@@ -1,0 +1,26 @@
+#pragma once
+// Reads a language file line by line by the format's rules: a line ends at LF or CR LF;
+// a CR not followed by LF is dropped; a Ctrl-Z where a line would begin ends the file;
+// lines have no length limit. The bytes are decoded as the whole file's encoding says
+// (platform/TextDecoding.h).
+
+#include <QString>
+
+#include <optional>
+
+class LanguageFileLines {
+public:
+    // Opens and reads the file; see opened() and errorCode().
+    explicit LanguageFileLines(const QString &fileName);
+
+    bool opened() const { return m_errorCode == 0; }
+    // The non-zero error number (errno) of a failed open, else 0.
+    int errorCode() const { return m_errorCode; }
+
+    // The next line without its line end, or nothing at the end of the file.
+    std::optional<QString> next();
+
+private:
+    int m_errorCode = 0;
+    // implementation-defined members follow
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// This program's own built-in texts, 1100..1702.
+void REGISTER_PROGRAM_TEXTS();

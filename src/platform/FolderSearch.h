@@ -1,0 +1,51 @@
+#pragma once
+// The folder search: a pattern (a folder, a separator and a wildcard, as JOIN_PATH makes
+// it) and what to look for; the matching entries come one at a time, in the order of the
+// folder, so that memory does not grow with the size of the folder.
+//
+// Hidden means a name that begins with ".". A search for folders returns folders and plain
+// files alike, but nothing hidden, and returns "." and ".." (callers skip them by name).
+// A search for files returns every entry that is not a folder, hidden ones included.
+// A symbolic link counts as a folder only when it points to a folder.
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+enum class SearchFor { Folders, Files };
+
+struct FoundEntry {
+    QString name;  // the entry's name without folder
+    bool isFolder; // a folder, or a link to one
+};
+
+class FolderSearch {
+public:
+    FolderSearch(const QString &pattern, SearchFor what);
+    ~FolderSearch(); // closes the search
+    FolderSearch(const FolderSearch &) = delete;
+    FolderSearch &operator=(const FolderSearch &) = delete;
+
+    // False when the pattern's folder could not be opened; such a search finds nothing.
+    bool folderOpened() const;
+
+    // The next matching entry, or nothing at the end.
+    std::optional<FoundEntry> next();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The folder and the wildcard of a pattern: the text up to its last separator, and the
+// rest. A pattern without a separator searches the current folder.
+struct SplitPattern {
+    QString folder;
+    QString wildcard;
+};
+SplitPattern splitPattern(const QString &pattern);
+
+} // namespace platform

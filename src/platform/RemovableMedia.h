@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Where removable media (a USB stick, a disk) appear: /media/$USER, else
+// /run/media/$USER, else /media. It stands for the floppy drive of old.
+QString removableMediaFolder();
+
+} // namespace platform

@@ -1,4 +1,4 @@
 # Package lists shared by the scripts (sourced, not run).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                 libzip-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation)
-DISPLAY_PACKAGES=(xvfb xauth x11-apps imagemagick xdotool)
+DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)

@@ -1,0 +1,98 @@
+#include "app/START_UP.h"
+
+#include "app/CONFIG.h"
+#include "lang/LANG95_U.h"
+#include "platform/FileChecks.h"
+#include "platform/IniFile.h"
+#include "platform/RemovableMedia.h"
+#include "util/TOOLS95.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = QStringLiteral("TRELVIX");
+constexpr int kSourceNameLength = 50;
+
+void tell(const QString &text) { MSG_BOX(text, kCaption, MB_OK); }
+
+QString notReachable(const QString &value) { return GET_TEXT(1602) + u'\r' + value; }
+
+// A relative path in the INI file means a path beside the INI file.
+QString resolved(const QString &value)
+{
+    if (value.isEmpty() || !QDir::isRelativePath(value))
+        return value;
+    return QDir::cleanPath(QFileInfo(INI_NAME).absoluteDir().filePath(value));
+}
+
+// A [SOURCE] value "name,folder": the name ends at the first comma, the folder keeps any
+// later ones. Values without a comma, or with nothing after it, are skipped.
+void addSource(const QString &value)
+{
+    const qsizetype comma = value.indexOf(u',');
+    if (comma < 0 || comma == value.size() - 1)
+        return;
+    const QString name = value.left(comma).left(kSourceNameLength);
+    const QString folder = value.mid(comma + 1).left(kSourceNameLength);
+    SET_SOURCE_FOLDER(name, resolved(folder));
+}
+
+} // namespace
+
+bool READ_CONFIG()
+{
+    SOURCE_LIST.clear();
+    const platform::IniFile ini(INI_NAME);
+    const auto read = [&ini](const QString &section, const QString &key) {
+        return ini.readString(section, key, QString());
+    };
+
+    if (!ini.sectionExists(QStringLiteral("TARGET"))) {
+        tell(GET_TEXT(1604));
+        return false;
+    }
+    const QString target = read(u"TARGET"_s, u"PATH"_s);
+    TARGET_PATH = resolved(target);
+    if (target.isEmpty()) {
+        tell(GET_TEXT(1604));
+        return false;
+    }
+    if (!platform::isExistingFolder(TARGET_PATH)) {
+        tell(notReachable(target));
+        return false;
+    }
+
+    const QString home = read(u"HOME"_s, u"PATH"_s);
+    HOME_PATH = resolved(home);
+    if (home.isEmpty()) {
+        tell(GET_TEXT(1605));
+        return false;
+    }
+    if (!platform::isExistingFolder(HOME_PATH)) {
+        tell(notReachable(home));
+        return false;
+    }
+
+    const QString zip = read(u"ZIP"_s, u"PROG"_s);
+    ZIP_PROG = resolved(zip);
+    if (zip.isEmpty())
+        tell(GET_TEXT(1606));
+    if (!platform::isExistingFile(ZIP_PROG)) {
+        tell(GET_TEXT(1606) + QStringLiteral("\r(") + zip + u')');
+        ZIP_PROG.clear();
+    }
+
+    SET_SOURCE_FOLDER(GET_TEXT(1151), HOME_PATH);
+    for (int number = 1; number <= 20; ++number)
+        addSource(read(u"SOURCE"_s, u"DIR%1"_s.arg(number, 2, 10, QLatin1Char('0'))));
+    SET_SOURCE_FOLDER(GET_TEXT(1150), platform::removableMediaFolder());
+
+    SUB_MASK = read(u"TARGET"_s, u"SUBMASK"_s);
+    if (SUB_MASK.isEmpty())
+        SUB_MASK = QStringLiteral("*.*");
+    return true;
+}

@@ -1,0 +1,122 @@
+#include "app/TCOPY_MAIN.h"
+
+#include "app/CONFIG.h"
+#include "app/START_UP.h"
+#include "lang/LANG95_U.h"
+#include "platform/ClassicFont.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The window is designed at 577 x 435 pixels with its frame; the classic frame takes 4
+// pixels on each side and a 19-pixel title bar, which leaves this client area.
+constexpr QSize kClientSize(569, 408);
+
+QPushButton *actionButton(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *button = new QPushButton(QString::fromLatin1(name), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    // As on the classic desktop, Enter presses the button that has the focus.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLabel *label(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *label = new QLabel(QString::fromLatin1(name), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+TCOPY_MAIN::TCOPY_MAIN(QWidget *parent)
+    : QWidget(parent)
+{
+    createControls();
+    FormCreate();
+}
+
+TCOPY_MAIN::~TCOPY_MAIN() { FormDestroy(); }
+
+void TCOPY_MAIN::createControls()
+{
+    setObjectName(QStringLiteral("COPY_MAIN"));
+    setFont(platform::classicFont());
+    resize(kClientSize);
+
+    BTN_EXIT = actionButton(this, "BTN_EXIT", QRect(432, 368, 120, 25));
+
+    LAB_ACTION = label(this, "LAB_ACTION", QRect(80, 40, 409, 25));
+    LAB_ACTION->setAlignment(Qt::AlignCenter);
+    QFont bold = font();
+    bold.setBold(true);
+    LAB_ACTION->setFont(bold);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 72, 553, 273);
+    BTN_COPY = actionButton(GroupBox1, "BTN_COPY", QRect(10, 24, 535, 41));
+    BTN_DEL = actionButton(GroupBox1, "BTN_DEL", QRect(10, 88, 535, 41));
+    BTN_EINSAMMELN = actionButton(GroupBox1, "BTN_EINSAMMELN", QRect(10, 152, 535, 41));
+    BTN_AUSTEILEN = actionButton(GroupBox1, "BTN_AUSTEILEN", QRect(10, 216, 535, 41));
+
+    LAB_COPYRIGHT = label(this, "LAB_COPYRIGHT", QRect(32, 376, 377, 25));
+    LAB_COPYRIGHT->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    setTabOrder(BTN_EXIT, BTN_DEL);
+    setTabOrder(BTN_DEL, BTN_COPY);
+    setTabOrder(BTN_COPY, BTN_EINSAMMELN);
+    setTabOrder(BTN_EINSAMMELN, BTN_AUSTEILEN);
+    BTN_EXIT->setFocus();
+
+    connect(BTN_EXIT, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_EXITClick);
+    connect(BTN_DEL, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_DELClick);
+    connect(BTN_COPY, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_COPYClick);
+    connect(BTN_EINSAMMELN, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_EINSAMMELNClick);
+    connect(BTN_AUSTEILEN, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_AUSTEILENClick);
+}
+
+// Start-up goes on to its end after a failure, so that every message is shown, and the
+// program then ends before the window can be used.
+void TCOPY_MAIN::FormCreate()
+{
+    if (!INIT_LANGUAGE())
+        m_terminationRequested = true;
+    SET_MAIN_CAPTIONS();
+    if (!READ_CONFIG())
+        m_terminationRequested = true;
+    setWindowTitle(GET_TEXT(1500) + QStringLiteral(" v ") + u'1' + u'.' + u'2');
+    LAB_COPYRIGHT->setText(GET_TEXT(1501));
+    if (ZIP_PROG.isEmpty())
+        BTN_EINSAMMELN->setEnabled(false);
+}
+
+void TCOPY_MAIN::FormDestroy() { SOURCE_LIST.clear(); }
+
+bool TCOPY_MAIN::READ_CONFIG() { return ::READ_CONFIG(); }
+
+void TCOPY_MAIN::SET_MAIN_CAPTIONS()
+{
+    BTN_COPY->setText(GET_TEXT(1201));
+    BTN_DEL->setText(GET_TEXT(1202));
+    BTN_EINSAMMELN->setText(GET_TEXT(1203));
+    BTN_AUSTEILEN->setText(GET_TEXT(1204));
+    BTN_EXIT->setText(GET_TEXT(1205));
+    LAB_ACTION->setText(GET_TEXT(1401));
+}
+
+void TCOPY_MAIN::BTN_EXITClick() { close(); }
+
+void TCOPY_MAIN::BTN_DELClick() {}
+
+void TCOPY_MAIN::BTN_COPYClick() {}
+
+void TCOPY_MAIN::BTN_EINSAMMELNClick() {}
+
+void TCOPY_MAIN::BTN_AUSTEILENClick() {}

@@ -1,0 +1,58 @@
+#include "support/TestRoom.h"
+
+#include "app/CONFIG.h"
+#include "app/START_UP.h"
+#include "lang/LANG95_U.h"
+#include "platform/ExecutablePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+TestRoom::TestRoom()
+{
+    QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");
+    makeFolder(QStringLiteral("program"));
+    makeFolder(QStringLiteral("room"));
+    makeFolder(QStringLiteral("teacher"));
+    platform::setExecutablePath(programPath());
+    RESET_CONFIG();
+    TEXT_LIST.clear();
+    LANGUAGE_FILE.clear();
+    PROGRAM_PATH.clear();
+    INI_NAME.clear();
+}
+
+TestRoom::~TestRoom() { platform::setExecutablePath(QString()); }
+
+QString TestRoom::path(const QString &relative) const { return m_dir.filePath(relative); }
+
+void TestRoom::makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
+
+void TestRoom::writeFile(const QString &relative, const QByteArray &content) const
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(full));
+    file.write(content);
+}
+
+QByteArray TestRoom::readFile(const QString &relative) const
+{
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestRoom::exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+
+void TestRoom::writeIni(const QByteArray &content) const
+{
+    writeFile(QStringLiteral("program/trelvix.ini"), content);
+}
+
+void TestRoom::writeStandardIni(const QByteArray &extra) const
+{
+    writeIni("[TARGET]\nPATH=" + root().toUtf8() + "\n[HOME]\nPATH=" + home().toUtf8() + "\n" + extra);
+}

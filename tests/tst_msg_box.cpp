@@ -1,0 +1,78 @@
+// The real message box, offscreen: its title, text, buttons and answers.
+
+#include "util/TOOLS95.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class TestMsgBox : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void showsTextAndTitle();
+
+private:
+    // Runs `act` on the message box once it is shown.
+    static void whenShown(std::function<void(QMessageBox &)> act);
+};
+
+void TestMsgBox::whenShown(std::function<void(QMessageBox &)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        act(*box);
+    });
+}
+
+void TestMsgBox::answers_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("buttonCount");
+    QTest::newRow("OK alone, Enter") << MB_OK << int(Qt::Key_Return) << IDOK << 1;
+    QTest::newRow("OK alone, Escape") << MB_OK << int(Qt::Key_Escape) << IDOK << 1;
+    QTest::newRow("OK and Cancel, Enter") << MB_OKCANCEL << int(Qt::Key_Return) << IDOK << 2;
+    QTest::newRow("OK and Cancel, Escape") << MB_OKCANCEL << int(Qt::Key_Escape) << IDCANCEL << 2;
+}
+
+void TestMsgBox::answers()
+{
+    QFETCH(int, flags);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    QFETCH(int, buttonCount);
+    int buttonsSeen = 0;
+    whenShown([&](QMessageBox &box) {
+        buttonsSeen = int(box.buttons().size());
+        QTest::keyClick(&box, Qt::Key(key));
+    });
+    QCOMPARE(MSG_BOX(QStringLiteral("Frage"), QStringLiteral("TRELVIX"), flags), expected);
+    QCOMPARE(buttonsSeen, buttonCount);
+}
+
+void TestMsgBox::showsTextAndTitle()
+{
+    const QString longFolder = QString(400, u'x');
+    QString title = QStringLiteral("unset");
+    QString text;
+    whenShown([&](QMessageBox &box) {
+        title = box.windowTitle();
+        text = box.text();
+        box.button(QMessageBox::Cancel)->click();
+    });
+    QCOMPARE(MSG_BOX(QStringLiteral("Fehler beim Zugriff auf\r") + longFolder, QString(), MB_OKCANCEL), IDCANCEL);
+    QCOMPARE(title, QString());
+    // No cut at 255 characters: the whole folder name is shown, on its own line.
+    QCOMPARE(text, QStringLiteral("Fehler beim Zugriff auf\n") + longFolder);
+}
+
+QTEST_MAIN(TestMsgBox)
+#include "tst_msg_box.moc"

@@ -1,0 +1,29 @@
+#include "actions/STUDENT_FOLDERS.h"
+
+#include "app/CONFIG.h"
+#include "lang/LANG95_U.h"
+#include "platform/FolderSearch.h"
+#include "util/F_UTIL.h"
+
+StudentFolderSearch FOR_EACH_STUDENT_FOLDER(const std::function<bool(const QString &folder)> &visit)
+{
+    platform::FolderSearch search(JOIN_PATH(TARGET_PATH, SUB_MASK), platform::SearchFor::Folders);
+    if (!search.folderOpened())
+        return StudentFolderSearch::RootUnreachable;
+    bool found = false;
+    while (const auto entry = search.next()) {
+        if (!entry->isFolder || entry->name == u"." || entry->name == u"..")
+            continue;
+        found = true;
+        if (!visit(JOIN_PATH(TARGET_PATH, entry->name)))
+            break;
+    }
+    return found ? StudentFolderSearch::Found : StudentFolderSearch::NoneFound;
+}
+
+QString NO_STUDENT_FOLDER_MESSAGE(StudentFolderSearch outcome)
+{
+    if (outcome == StudentFolderSearch::RootUnreachable)
+        return GET_TEXT(1602) + u'\r' + TARGET_PATH;
+    return GET_TEXT(1604);
+}

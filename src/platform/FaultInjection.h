@@ -1,0 +1,30 @@
+#pragma once
+// Failures on demand for the file operations that act on the student folders. The
+// operations ask before each step whether it is to fail; tests put an injector in force
+// to stage what cannot be staged as root (a file that will not go, a disk that fills up
+// halfway through a copy). Without an injector nothing is ever made to fail.
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+enum class FileStep {
+    MakeWritable, // giving a file back its write bit before it is deleted
+    DeleteFile,   // removing a file (or a link) from its folder
+    RemoveFolder, // removing an emptied folder
+    CopyData,     // writing a copy's data, asked after the first part has been written
+    ReplaceTarget // renaming a finished copy over its target
+};
+
+// Returns an errno value to make the step on `fullName` fail, or 0 to let it run.
+using FaultInjector = std::function<int(FileStep step, const QString &fullName)>;
+
+// Puts `injector` in force; an empty one ends the injection.
+void setFaultInjector(FaultInjector injector);
+
+// The errno the step on `fullName` is to fail with, or 0.
+int injectedFault(FileStep step, const QString &fullName);
+
+} // namespace platform

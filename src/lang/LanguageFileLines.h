@@ -2,8 +2,12 @@
 // Reads a language file line by line by the format's rules: a line ends at LF or CR LF;
 // a CR not followed by LF is dropped; a Ctrl-Z where a line would begin ends the file;
 // lines have no length limit. The bytes are decoded as the whole file's encoding says
-// (platform/TextDecoding.h).
+// (platform/TextDecoding.h); a leading byte-order mark is skipped. Reading is linear in
+// the file's size, whatever its contents.
 
+#include "platform/TextDecoding.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -22,5 +26,7 @@ public:
 
 private:
     int m_errorCode = 0;
-    // implementation-defined members follow
+    QByteArray m_bytes;                 // the whole file, read at once
+    platform::TextEncoding m_encoding = platform::TextEncoding::Utf8;
+    qsizetype m_position = 0;           // first byte of the next line
 };

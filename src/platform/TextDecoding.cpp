@@ -1,7 +1,5 @@
 #include "platform/TextDecoding.h"
 
-#include <QStringDecoder>
-
 #include <array>
 
 namespace platform {
@@ -28,9 +26,10 @@ qsizetype byteOrderMarkLength(QByteArrayView wholeFile)
 
 TextEncoding detectEncoding(QByteArrayView wholeFile)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(wholeFile.sliced(byteOrderMarkLength(wholeFile)));
-    return decoder.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    // Not a stateless QStringDecoder: it never reports an error. This check also rejects
+    // overlong forms, surrogates and a sequence cut off at the end of the file.
+    return wholeFile.sliced(byteOrderMarkLength(wholeFile)).isValidUtf8() ? TextEncoding::Utf8
+                                                                          : TextEncoding::Windows1252;
 }
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)

@@ -1,0 +1,20 @@
+#pragma once
+// The built-in texts are tables of number and text, registered in table order: the order
+// decides the lines' positions in the catalogue.
+
+#include "lang/LANG95_U.h"
+
+#include <QStringView>
+
+#include <span>
+
+struct BuiltInText {
+    qint32 number;
+    QStringView text;
+};
+
+inline void registerBuiltInTexts(std::span<const BuiltInText> texts)
+{
+    for (const BuiltInText &builtIn : texts)
+        SET_TEXT(builtIn.number, builtIn.text.toString());
+}

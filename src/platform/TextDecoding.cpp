@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <optional>
 
 namespace platform {
 
@@ -19,6 +20,17 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 
 constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF", 3);
 
+// The bytes read as UTF-8, or nothing when they are not valid UTF-8. The decoder converts
+// only when its result is taken, so the result must be kept for the check to happen.
+std::optional<QString> strictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 qsizetype byteOrderMarkLength(QByteArrayView wholeFile)
@@ -28,9 +40,8 @@ qsizetype byteOrderMarkLength(QByteArrayView wholeFile)
 
 TextEncoding detectEncoding(QByteArrayView wholeFile)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(wholeFile.sliced(byteOrderMarkLength(wholeFile)));
-    return decoder.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    return strictUtf8(wholeFile.sliced(byteOrderMarkLength(wholeFile))) ? TextEncoding::Utf8
+                                                                       : TextEncoding::Windows1252;
 }
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
@@ -47,7 +58,9 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 
 QString decodeFile(QByteArrayView wholeFile)
 {
-    return decodeText(wholeFile.sliced(byteOrderMarkLength(wholeFile)), detectEncoding(wholeFile));
+    const QByteArrayView text = wholeFile.sliced(byteOrderMarkLength(wholeFile));
+    std::optional<QString> utf8 = strictUtf8(text);
+    return utf8 ? *std::move(utf8) : decodeText(text, TextEncoding::Windows1252);
 }
 
 } // namespace platform

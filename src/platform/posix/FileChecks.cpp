@@ -41,6 +41,7 @@ QString findIgnoringCase(const QString &path)
     // The folder and the last name of a path split as those of a search pattern do.
     const SplitPattern parts = splitPattern(path);
     const QString &wantedName = parts.wildcard;
+    // The exact name wins over any other spelling, and needs no listing.
     if (wantedName.isEmpty() || entryExists(path))
         return path;
     DIR *folder = opendir(toNativeName(parts.folder).constData());

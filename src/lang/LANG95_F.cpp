@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -27,8 +28,9 @@ TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
     LAN_SEL_BOX->setObjectName(QStringLiteral("LAN_SEL_BOX"));
     LAN_SEL_BOX->setGeometry(40, 16, 241, 21);
     LAN_SEL_BOX->setEditable(true);
-    // Typing picks a listed name; it never adds one, which would have no file.
+    // Typing never adds a name: it would have no file.
     LAN_SEL_BOX->setInsertPolicy(QComboBox::NoInsert);
+    connect(LAN_SEL_BOX->lineEdit(), &QLineEdit::editingFinished, this, &TLAN_SEL_FORM::showOnlyAListedName);
     // The box has no label, and the language is not chosen yet: name it in both tongues
     // of the built-in and the shipped texts.
     LAN_SEL_BOX->setAccessibleName(QStringLiteral("Sprache / Language"));
@@ -43,6 +45,17 @@ TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
 }
 
 void TLAN_SEL_FORM::FormCreate() { setWindowTitle(QStringLiteral("Tarnivo SETUP")); }
+
+// The edit field takes any text, but the name shown when editing ends (Enter, or the
+// focus moving on to "O&k") is the one whose file is loaded: a listed name typed in any
+// letter case selects its item, and any other text gives way to the selected name.
+void TLAN_SEL_FORM::showOnlyAListedName()
+{
+    const int typed = LAN_SEL_BOX->findText(LAN_SEL_BOX->currentText(), Qt::MatchFixedString);
+    if (typed >= 0)
+        LAN_SEL_BOX->setCurrentIndex(typed);
+    LAN_SEL_BOX->setEditText(LAN_SEL_BOX->itemText(LAN_SEL_BOX->currentIndex()));
+}
 
 QString SELECT_LANGUAGE(const QString &folder, const QString &defaultName)
 {

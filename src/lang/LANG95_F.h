@@ -18,6 +18,7 @@ public:
 
 private:
     void FormCreate();
+    void showOnlyAListedName();
 };
 
 // Offers the languages of the language files in `folder` (see FIND_LANGUAGES) in the

@@ -38,7 +38,8 @@ private slots:
     void firstFileFoundKeepsItsName();
     void choosingANameGivesItsFile_data();
     void choosingANameGivesItsFile();
-    void noLanguageFileNoWindow();
+    void startUpKeepsTheBuiltInTexts_data();
+    void startUpKeepsTheBuiltInTexts();
     void windowLayout();
     void windowAnsweredByKeyboard_data();
     void windowAnsweredByKeyboard();
@@ -249,15 +250,30 @@ void TestLanguageSelection::choosingANameGivesItsFile()
     QVERIFY(!languageWindowRemains());
 }
 
-void TestLanguageSelection::noLanguageFileNoWindow()
+void TestLanguageSelection::startUpKeepsTheBuiltInTexts_data()
 {
+    QTest::addColumn<LanguageFiles>("files");
+    QTest::addColumn<QStringList>("offered"); // empty: no window
+
+    QTest::newRow("no language file") << LanguageFiles{{"ENGLISH.TXT", "0=English\n1201=Copy\n"}} << QStringList();
+    QTest::newRow("no language declared")
+        << LanguageFiles{{"ENGLISH.MSG", "1201=Copy\n0=English\n"}} << QStringList{"ENGLISH"};
+}
+
+void TestLanguageSelection::startUpKeepsTheBuiltInTexts()
+{
+    QFETCH(LanguageFiles, files);
+    QFETCH(QStringList, offered);
     TestRoom room;
     room.writeStandardIni();
-    room.writeFile(QStringLiteral("program/ENGLISH.TXT"), "0=English\n1201=Copy\n");
+    writeLanguageFiles(room, files);
     ScriptedModal modal;
+    QStringList offeredNow;
+    modal.dialogSteps.append(choose(QStringLiteral("ENGLISH"), &offeredNow));
 
     QVERIFY(INIT_LANGUAGE());
-    QCOMPARE(modal.dialogsShown, 0);
+    QCOMPARE(modal.dialogsShown, offered.isEmpty() ? 0 : 1);
+    QCOMPARE(offeredNow, offered);
     QCOMPARE(PROGRAM_PATH, room.programFolder() + QDir::separator());
     QCOMPARE(LANGUAGE_FILE, QString());
     QCOMPARE(GET_TEXT(1201), QStringLiteral("&Kopiere eine oder mehrere Dateien auf alle Schülerarbeitsplätze"));

@@ -31,8 +31,8 @@ TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
     // Typing never adds a name: it would have no file.
     LAN_SEL_BOX->setInsertPolicy(QComboBox::NoInsert);
     connect(LAN_SEL_BOX->lineEdit(), &QLineEdit::editingFinished, this, &TLAN_SEL_FORM::showOnlyAListedName);
-    // The box has no label, and the language is not chosen yet: name it in both tongues
-    // of the built-in and the shipped texts.
+    // The box has no label, and no language is chosen yet, so screen readers get its
+    // name in German and English.
     LAN_SEL_BOX->setAccessibleName(QStringLiteral("Sprache / Language"));
 
     LAN_SEL_BTN = new QPushButton(QStringLiteral("O&k"), this);

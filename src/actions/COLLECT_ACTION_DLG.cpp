@@ -6,8 +6,6 @@
 #include "platform/ProcessStarter.h"
 #include "util/F_UTIL.h"
 
-#include <QFileDialog>
-
 using namespace Qt::StringLiterals;
 
 TCOLLECT_ACTION_DLG *COLLECT_ACTION_DLG = nullptr;
@@ -30,13 +28,12 @@ TCOLLECT_ACTION_DLG::TCOLLECT_ACTION_DLG(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"COLLECT_ACTION_DLG"_s);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(u"SaveDialog1"_s);
+    SaveDialog1.setObjectName(u"SaveDialog1"_s);
     // Every file is listed, no extension is added and an existing archive is chosen
     // without a question: the archiver adds to it.
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setFileMode(QFileDialog::AnyFile);
+    SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
     COLLECT_ACTION_DLG = this;
 }
 
@@ -48,15 +45,15 @@ TCOLLECT_ACTION_DLG::~TCOLLECT_ACTION_DLG()
 
 std::optional<QString> TCOLLECT_ACTION_DLG::chooseArchive(const QString &title, const QString &initialFolder)
 {
-    SaveDialog1->setWindowTitle(title);
-    SaveDialog1->setDirectory(initialFolder);
+    SaveDialog1.setWindowTitle(title);
+    SaveDialog1.setDirectory(initialFolder);
     // A full name moves the dialog to that name's folder, as the remembered name did on
     // the classic desktop.
     if (!m_chosenArchive.isEmpty())
-        SaveDialog1->selectFile(m_chosenArchive);
-    if (platform::modal().execDialog(*SaveDialog1) != QDialog::Accepted)
+        SaveDialog1.selectFile(m_chosenArchive);
+    if (platform::modal().execDialog(SaveDialog1) != QDialog::Accepted)
         return std::nullopt;
-    m_chosenArchive = SaveDialog1->selectedFiles().value(0);
+    m_chosenArchive = SaveDialog1.selectedFiles().value(0);
     return m_chosenArchive;
 }
 

@@ -2,12 +2,11 @@
 // Collecting student work: the teacher names a file mask and an archive, and the archiver
 // is started over the root of the student folders and every folder below it.
 
+#include <QFileDialog>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
-
-class QFileDialog;
 
 // The collect dialog: created once at start-up and never shown itself. It holds the save
 // dialog for the whole run, so that the archive chosen last is offered at the next collect.
@@ -22,7 +21,9 @@ public:
     // full file name, or nothing when the teacher cancelled.
     std::optional<QString> chooseArchive(const QString &title, const QString &initialFolder);
 
-    QFileDialog *SaveDialog1;
+    // Without a parent widget: the form is never on screen, so the dialog places itself
+    // over the window it is opened from.
+    QFileDialog SaveDialog1;
 
 private:
     QString m_chosenArchive; // as the teacher chose it, without an appended ".zip"

@@ -47,8 +47,7 @@ std::optional<QString> TCOLLECT_ACTION_DLG::chooseArchive(const QString &title, 
 {
     SaveDialog1.setWindowTitle(title);
     SaveDialog1.setDirectory(initialFolder);
-    // A full name moves the dialog to that name's folder, as the remembered name did on
-    // the classic desktop.
+    // A full name takes the dialog to that name's folder with the name filled in.
     if (!m_chosenArchive.isEmpty())
         SaveDialog1.selectFile(m_chosenArchive);
     if (platform::modal().execDialog(SaveDialog1) != QDialog::Accepted)

@@ -40,8 +40,9 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// The folder and the wildcard of a pattern: the text up to its last separator, and the
-// rest. A pattern without a separator searches the current folder.
+// The folder and the wildcard of a pattern: the text before its last separator, and the
+// rest. "/" + wildcard searches the root folder ("/"); a pattern without a separator
+// searches the current folder (".").
 struct SplitPattern {
     QString folder;
     QString wildcard;

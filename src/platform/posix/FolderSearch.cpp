@@ -1,0 +1,77 @@
+#include "platform/FolderSearch.h"
+
+#include "platform/NativeName.h"
+#include "platform/Wildcard.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace platform {
+
+struct FolderSearch::State {
+    DIR *folder = nullptr;
+    QString wildcard;
+    SearchFor what = SearchFor::Folders;
+};
+
+namespace {
+
+bool isHidden(const QString &name) { return name.startsWith(u'.'); }
+
+bool isDotEntry(const QString &name) { return name == u"." || name == u".."; }
+
+// The entry type from the folder listing where the file system gives it, so that a large
+// folder needs no stat per entry; links (followed, so a link to a folder is a folder and a
+// dangling link is not) and unknown types are asked with fstatat.
+bool isFolderEntry(DIR *folder, const dirent &entry)
+{
+#ifdef _DIRENT_HAVE_D_TYPE
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return entry.d_type == DT_DIR;
+#endif
+    struct stat status {};
+    if (fstatat(dirfd(folder), entry.d_name, &status, 0) != 0)
+        return false;
+    return S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+FolderSearch::FolderSearch(const QString &pattern, SearchFor what)
+    : m_state(std::make_unique<State>())
+{
+    const SplitPattern parts = splitPattern(pattern);
+    m_state->folder = opendir(toNativeName(parts.folder).constData());
+    m_state->wildcard = parts.wildcard;
+    m_state->what = what;
+}
+
+FolderSearch::~FolderSearch()
+{
+    if (m_state->folder)
+        closedir(m_state->folder);
+}
+
+bool FolderSearch::folderOpened() const { return m_state->folder != nullptr; }
+
+std::optional<FoundEntry> FolderSearch::next()
+{
+    if (!m_state->folder)
+        return std::nullopt;
+    while (const dirent *entry = readdir(m_state->folder)) {
+        const QString name = fromNativeName(entry->d_name);
+        // A search for folders passes over hidden entries but, like the file search it
+        // stands in for, still gives "." and "..".
+        if (m_state->what == SearchFor::Folders && isHidden(name) && !isDotEntry(name))
+            continue;
+        if (!matchesWildcard(m_state->wildcard, name))
+            continue;
+        const bool isFolder = isFolderEntry(m_state->folder, *entry);
+        if (m_state->what == SearchFor::Files && isFolder)
+            continue;
+        return FoundEntry{name, isFolder};
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

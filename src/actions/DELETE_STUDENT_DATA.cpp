@@ -6,7 +6,7 @@
 #include "platform/FolderClearing.h"
 #include "util/TOOLS95.h"
 
-void FilesThatStayed::add(const QString &fullName)
+void EntriesThatStayed::add(const QString &fullName)
 {
     if (firstNames.size() < kNamesKept)
         firstNames.append(fullName);
@@ -15,7 +15,7 @@ void FilesThatStayed::add(const QString &fullName)
 
 namespace {
 
-QString completionMessage(const FilesThatStayed &stayed)
+QString completionMessage(const EntriesThatStayed &stayed)
 {
     if (stayed.count == 0)
         return GET_TEXT(1502);
@@ -29,7 +29,7 @@ QString completionMessage(const FilesThatStayed &stayed)
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
-    FilesThatStayed stayed;
+    EntriesThatStayed stayed;
     StudentFolderSearch outcome;
     {
         const WaitCursor busy;
@@ -43,13 +43,13 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
     MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
 }
 
-void CLEAR_DIR(const QString &folder, bool with_subfolders, FilesThatStayed &stayed)
+void CLEAR_DIR(const QString &folder, bool with_subfolders, EntriesThatStayed &stayed)
 {
     platform::clearFolder(folder, with_subfolders, [&](const QString &fullName) { stayed.add(fullName); });
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders)
 {
-    FilesThatStayed ignored;
+    EntriesThatStayed ignored;
     CLEAR_DIR(folder, with_subfolders, ignored);
 }

@@ -7,7 +7,7 @@
 
 // What stayed behind in a clearing: the first few full names, in the order they were
 // met, and how many there were in all.
-struct FilesThatStayed {
+struct EntriesThatStayed {
     static constexpr qsizetype kNamesKept = 5;
 
     QStringList firstNames;
@@ -24,5 +24,5 @@ void DELETE_STUDENT_DATA(bool with_subfolders);
 // Empties `folder`: all its files, hidden and read-only ones included, and with
 // `with_subfolders` every subfolder that is not hidden, with its content. The folder
 // itself stays; links inside it are removed, never followed.
-void CLEAR_DIR(const QString &folder, bool with_subfolders, FilesThatStayed &stayed);
+void CLEAR_DIR(const QString &folder, bool with_subfolders, EntriesThatStayed &stayed);
 void CLEAR_DIR(const QString &folder, bool with_subfolders);

@@ -1,9 +1,14 @@
 #include "app/TCOPY_MAIN.h"
 
+#include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/DELETE_STUDENT_DATA.h"
+#include "actions/DEL_ACTION_DLG.h"
 #include "app/CONFIG.h"
 #include "app/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "platform/ClassicFont.h"
+#include "util/F_UTIL.h"
+#include "util/TOOLS95.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -113,10 +118,20 @@ void TCOPY_MAIN::SET_MAIN_CAPTIONS()
 
 void TCOPY_MAIN::BTN_EXITClick() { close(); }
 
-void TCOPY_MAIN::BTN_DELClick() {}
+void TCOPY_MAIN::DELETE_STUDENT_DATA(bool with_subfolders) { ::DELETE_STUDENT_DATA(with_subfolders); }
+
+void TCOPY_MAIN::CLEAR_DIR(const QString &folder, bool with_subfolders) { ::CLEAR_DIR(folder, with_subfolders); }
+
+void TCOPY_MAIN::BTN_DELClick()
+{
+    const int mode = ASK_DELETE_MODE(JOIN_PATH(TARGET_PATH, SUB_MASK));
+    if (mode != 0)
+        DELETE_STUDENT_DATA(mode == 2);
+}
 
 void TCOPY_MAIN::BTN_COPYClick() {}
 
-void TCOPY_MAIN::BTN_EINSAMMELNClick() {}
+// The message boxes of both actions have a blank title bar.
+void TCOPY_MAIN::BTN_EINSAMMELNClick() { MSG_BOX(COLLECT_RESULT_MESSAGE(COLLECT_WORK()), QString(), MB_OK); }
 
-void TCOPY_MAIN::BTN_AUSTEILENClick() {}
+void TCOPY_MAIN::BTN_AUSTEILENClick() { MSG_BOX(GET_TEXT(1508) + QStringLiteral("\r\r") + TARGET_PATH, QString(), MB_OK); }

@@ -124,7 +124,12 @@ qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high)
     LanguageFileLines lines(file);
     if (!lines.opened())
         return lines.errorCode();
+    READ_LANGUAGE_LINES(lines, low, high);
+    return 0;
+}
 
+void READ_LANGUAGE_LINES(LanguageFileLines &lines, qint32 low, qint32 high)
+{
     while (const std::optional<QString> line = lines.next()) {
         const qsizetype equals = line->indexOf(u'=');
         // No "=", "=" first, or "=" last: not a text line.
@@ -140,7 +145,6 @@ qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high)
             continue;
         SET_TEXT(*number, line->sliced(equals + 1));
     }
-    return 0;
 }
 
 void REGISTER_BASE_TEXTS()

@@ -26,6 +26,10 @@ QString GET_TEXT(qint32 number);
 // not opened and the catalogue is unchanged). Numbers 1..100 and low..high are taken.
 qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high);
 
+// Sets the texts of every valid line of an opened language file, by the rules above.
+class LanguageFileLines;
+void READ_LANGUAGE_LINES(LanguageFileLines &lines, qint32 low, qint32 high);
+
 // The general texts 1..54.
 void REGISTER_BASE_TEXTS();
 

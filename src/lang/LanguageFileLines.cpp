@@ -27,7 +27,19 @@ LanguageFileLines::LanguageFileLines(const QString &fileName)
         return;
     }
     // A read error after the open ends the file where the reading stopped.
-    m_bytes = file.readAll();
+    take(file.readAll());
+}
+
+LanguageFileLines LanguageFileLines::fromBytes(QByteArray bytes)
+{
+    LanguageFileLines lines;
+    lines.take(std::move(bytes));
+    return lines;
+}
+
+void LanguageFileLines::take(QByteArray bytes)
+{
+    m_bytes = std::move(bytes);
     m_encoding = platform::detectEncoding(m_bytes);
     m_position = platform::byteOrderMarkLength(m_bytes);
 }

@@ -17,6 +17,9 @@ public:
     // Opens and reads the file; see opened() and errorCode().
     explicit LanguageFileLines(const QString &fileName);
 
+    // The same reading, of a file's bytes already in memory.
+    static LanguageFileLines fromBytes(QByteArray bytes);
+
     bool opened() const { return m_errorCode == 0; }
     // The non-zero error number (errno) of a failed open, else 0.
     int errorCode() const { return m_errorCode; }
@@ -25,6 +28,9 @@ public:
     std::optional<QString> next();
 
 private:
+    LanguageFileLines() = default;
+    void take(QByteArray bytes);
+
     int m_errorCode = 0;
     QByteArray m_bytes;                 // the whole file, read at once
     platform::TextEncoding m_encoding = platform::TextEncoding::Utf8;

@@ -68,9 +68,18 @@ void readLine(QStringView line, QHash<QString, Keys> &sections, Keys *&current)
 
 } // namespace
 
-IniFile::IniFile(const QString &fileName)
+IniFile::IniFile(const QString &fileName) { read(readWholeFile(fileName).value_or(QByteArray())); }
+
+IniFile IniFile::fromBytes(QByteArrayView bytes)
 {
-    const QString text = decodeFile(readWholeFile(fileName).value_or(QByteArray()));
+    IniFile ini;
+    ini.read(bytes);
+    return ini;
+}
+
+void IniFile::read(QByteArrayView bytes)
+{
+    const QString text = decodeFile(bytes);
     Keys *current = nullptr;
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {

@@ -18,10 +18,16 @@ public:
     // A file that cannot be read behaves as an empty one.
     explicit IniFile(const QString &fileName);
 
+    // The same reading, of bytes already in memory.
+    static IniFile fromBytes(QByteArrayView bytes);
+
     bool sectionExists(const QString &section) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
 
 private:
+    IniFile() = default;
+    void read(QByteArrayView bytes);
+
     // folded section name -> (folded key -> value)
     QHash<QString, QHash<QString, QString>> m_sections;
 };

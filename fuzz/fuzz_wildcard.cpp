@@ -1,0 +1,26 @@
+// The wildcard matcher on any pattern and name (the input is split at its first NUL):
+// no crash or hang, "*" and "*.*" match every name, a name without wildcard characters
+// or trailing dots matches itself, and letter case never matters.
+
+#include "platform/Wildcard.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype split = input.indexOf('\0');
+    const QString pattern = QString::fromUtf8(split < 0 ? input : input.first(split));
+    const QString name = split < 0 ? QString() : QString::fromUtf8(input.sliced(split + 1));
+
+    const bool matches = platform::matchesWildcard(pattern, name);
+    if (matches != platform::matchesWildcard(pattern.toUpper(), name.toLower()))
+        std::abort();
+    if (!platform::matchesWildcard(u"*", name) || !platform::matchesWildcard(u"*.*", name))
+        std::abort();
+    const bool plain = !name.contains(u'*') && !name.contains(u'?') && !name.endsWith(u'.');
+    if (plain && !name.isEmpty() && !platform::matchesWildcard(name, name))
+        std::abort();
+    return 0;
+}

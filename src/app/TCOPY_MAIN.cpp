@@ -1,9 +1,11 @@
 #include "app/TCOPY_MAIN.h"
 
+#include "actions/COLLECT_ACTION_DLG.h"
 #include "app/CONFIG.h"
 #include "app/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "platform/ClassicFont.h"
+#include "util/TOOLS95.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -117,6 +119,7 @@ void TCOPY_MAIN::BTN_DELClick() {}
 
 void TCOPY_MAIN::BTN_COPYClick() {}
 
-void TCOPY_MAIN::BTN_EINSAMMELNClick() {}
+// The message boxes of both actions have a blank title bar.
+void TCOPY_MAIN::BTN_EINSAMMELNClick() { MSG_BOX(COLLECT_RESULT_MESSAGE(COLLECT_WORK()), QString(), MB_OK); }
 
-void TCOPY_MAIN::BTN_AUSTEILENClick() {}
+void TCOPY_MAIN::BTN_AUSTEILENClick() { MSG_BOX(GET_TEXT(1508) + QStringLiteral("\r\r") + TARGET_PATH, QString(), MB_OK); }

@@ -1,10 +1,13 @@
 #include "app/TCOPY_MAIN.h"
 
 #include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/DELETE_STUDENT_DATA.h"
+#include "actions/DEL_ACTION_DLG.h"
 #include "app/CONFIG.h"
 #include "app/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "platform/ClassicFont.h"
+#include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 
 #include <QGroupBox>
@@ -115,7 +118,16 @@ void TCOPY_MAIN::SET_MAIN_CAPTIONS()
 
 void TCOPY_MAIN::BTN_EXITClick() { close(); }
 
-void TCOPY_MAIN::BTN_DELClick() {}
+void TCOPY_MAIN::DELETE_STUDENT_DATA(bool with_subfolders) { ::DELETE_STUDENT_DATA(with_subfolders); }
+
+void TCOPY_MAIN::CLEAR_DIR(const QString &folder, bool with_subfolders) { ::CLEAR_DIR(folder, with_subfolders); }
+
+void TCOPY_MAIN::BTN_DELClick()
+{
+    const int mode = ASK_DELETE_MODE(JOIN_PATH(TARGET_PATH, SUB_MASK));
+    if (mode != 0)
+        DELETE_STUDENT_DATA(mode == 2);
+}
 
 void TCOPY_MAIN::BTN_COPYClick() {}
 

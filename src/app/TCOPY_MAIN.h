@@ -30,6 +30,8 @@ public:
 
     bool READ_CONFIG();
     void SET_MAIN_CAPTIONS();
+    void DELETE_STUDENT_DATA(bool with_subfolders);
+    void CLEAR_DIR(const QString &folder, bool with_subfolders);
 
 public slots:
     void BTN_EXITClick();

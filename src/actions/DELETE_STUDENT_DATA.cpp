@@ -1,0 +1,55 @@
+#include "actions/DELETE_STUDENT_DATA.h"
+
+#include "actions/STUDENT_FOLDERS.h"
+#include "actions/WaitCursor.h"
+#include "lang/LANG95_U.h"
+#include "platform/FolderClearing.h"
+#include "util/TOOLS95.h"
+
+void EntriesThatStayed::add(const QString &fullName)
+{
+    if (firstNames.size() < kNamesKept)
+        firstNames.append(fullName);
+    ++count;
+}
+
+namespace {
+
+QString completionMessage(const EntriesThatStayed &stayed)
+{
+    if (stayed.count == 0)
+        return GET_TEXT(1502);
+    QString message = GET_TEXT(1510) + u'\r' + stayed.firstNames.join(u'\r');
+    if (stayed.count > stayed.firstNames.size())
+        message += QStringLiteral("\r...");
+    return message;
+}
+
+} // namespace
+
+void DELETE_STUDENT_DATA(bool with_subfolders)
+{
+    EntriesThatStayed stayed;
+    StudentFolderSearch outcome;
+    {
+        const WaitCursor busy;
+        outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
+            CLEAR_DIR(folder, with_subfolders, stayed);
+            return true;
+        });
+    }
+    const QString message = outcome == StudentFolderSearch::Found ? completionMessage(stayed)
+                                                                   : NO_STUDENT_FOLDER_MESSAGE(outcome);
+    MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
+}
+
+void CLEAR_DIR(const QString &folder, bool with_subfolders, EntriesThatStayed &stayed)
+{
+    platform::clearFolder(folder, with_subfolders, [&](const QString &fullName) { stayed.add(fullName); });
+}
+
+void CLEAR_DIR(const QString &folder, bool with_subfolders)
+{
+    EntriesThatStayed ignored;
+    CLEAR_DIR(folder, with_subfolders, ignored);
+}

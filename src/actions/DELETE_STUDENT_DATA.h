@@ -1,0 +1,28 @@
+#pragma once
+// Clearing the student folders: every student folder is emptied, with or without its
+// subfolders, and the teacher is told the outcome in one message.
+
+#include <QString>
+#include <QStringList>
+
+// What stayed behind in a clearing: the first few full names, in the order they were
+// met, and how many there were in all.
+struct EntriesThatStayed {
+    static constexpr qsizetype kNamesKept = 5;
+
+    QStringList firstNames;
+    qsizetype count = 0;
+
+    void add(const QString &fullName);
+};
+
+// Empties every student folder (CLEAR_DIR on each) under the wait cursor, then tells the
+// teacher: text 1502 when everything went, text 1510 with the first names that stayed,
+// or why no student folder was found.
+void DELETE_STUDENT_DATA(bool with_subfolders);
+
+// Empties `folder`: all its files, hidden and read-only ones included, and with
+// `with_subfolders` every subfolder that is not hidden, with its content. The folder
+// itself stays; links inside it are removed, never followed.
+void CLEAR_DIR(const QString &folder, bool with_subfolders, EntriesThatStayed &stayed);
+void CLEAR_DIR(const QString &folder, bool with_subfolders);

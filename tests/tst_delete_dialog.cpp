@@ -1,0 +1,141 @@
+// The delete-confirmation dialog offscreen: its look and captions, the keys that answer
+// it, and a fresh dialog with the box checked for every question.
+
+#include "actions/DEL_ACTION_DLG.h"
+#include "lang/LANG95_U.h"
+#include "lang/PROGRAM_TEXTS.h"
+#include "support/ScriptedModal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestDeleteDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void looksAsDesigned();
+    void keysAnswer_data();
+    void keysAnswer();
+    void freshDialogWithTheBoxCheckedEachTime();
+};
+
+void TestDeleteDialog::initTestCase()
+{
+    TEXT_LIST.clear();
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+}
+
+namespace {
+
+void checkLooksAsDesigned(const TDEL_ACTION_DLG &dialog)
+{
+    // The label shows the question, an empty line and the pattern in brackets.
+    const QStringList lines = dialog.LAB_DEL->text().split(u'\n');
+    QCOMPARE(lines, (QStringList{GET_TEXT(1400), QString(), QStringLiteral("(/srv/room/*.*)")}));
+    QCOMPARE(dialog.CB_DEL_SUBDIR->text(), QStringLiteral("Auch die &Unterverzeichnisse sollen gelöscht werden"));
+    QVERIFY(dialog.CB_DEL_SUBDIR->isChecked());
+    QCOMPARE(dialog.BTN_JA->text(), QStringLiteral("&Ja"));
+    QCOMPARE(dialog.BTN_NEIN->text(), QStringLiteral("&Nein"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral(" "));
+
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    QCOMPARE(dialog.pos(), QPoint(223, 191));
+    QCOMPARE(dialog.minimumSize(), QSize(586, 188));
+    QCOMPARE(dialog.maximumSize(), QSize(586, 188));
+    QCOMPARE(dialog.font().pixelSize(), 11);
+
+    QCOMPARE(dialog.LAB_DEL->geometry(), QRect(24, 32, 537, 49));
+    QVERIFY(dialog.LAB_DEL->font().bold());
+    QCOMPARE(dialog.LAB_DEL->alignment(), Qt::AlignCenter);
+    QVERIFY(!dialog.LAB_DEL->wordWrap());
+    QCOMPARE(dialog.CB_DEL_SUBDIR->geometry(), QRect(56, 104, 489, 17));
+    QCOMPARE(dialog.BTN_NEIN->geometry(), QRect(360, 144, 75, 25));
+    QCOMPARE(dialog.BTN_JA->geometry(), QRect(464, 144, 75, 25));
+    QVERIFY(dialog.BTN_JA->isDefault());
+    QVERIFY(!dialog.BTN_NEIN->isDefault());
+
+    QCOMPARE(dialog.focusWidget(), dialog.CB_DEL_SUBDIR);
+    QCOMPARE(dialog.CB_DEL_SUBDIR->nextInFocusChain(), dialog.BTN_NEIN);
+    QCOMPARE(dialog.BTN_NEIN->nextInFocusChain(), dialog.BTN_JA);
+    // Screen readers and tests find the controls by their names.
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("LAB_DEL")), dialog.LAB_DEL);
+    QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("CB_DEL_SUBDIR")), dialog.CB_DEL_SUBDIR);
+    QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("BTN_NEIN")), dialog.BTN_NEIN);
+    QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("BTN_JA")), dialog.BTN_JA);
+}
+
+} // namespace
+
+void TestDeleteDialog::looksAsDesigned()
+{
+    ScriptedModal modal;
+    modal.dialogSteps.append([](QDialog &shown) {
+        checkLooksAsDesigned(dynamic_cast<TDEL_ACTION_DLG &>(shown));
+        return MR_NO;
+    });
+    QCOMPARE(ASK_DELETE_MODE(QStringLiteral("/srv/room/*.*")), 0);
+    QCOMPARE(modal.dialogsShown, 1);
+}
+
+// The real dialog with the real modal loop: keys go to the control that has the focus.
+void TestDeleteDialog::keysAnswer_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("stillOpen"); // then Nein is clicked to end it
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("Enter: Ja with subfolders") << QList<int>{Qt::Key_Return} << false << 2;
+    QTest::newRow("Space clears the box, Enter: Ja without") << QList<int>{Qt::Key_Space, Qt::Key_Return} << false << 1;
+    QTest::newRow("Enter on the focused Nein") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << false << 0;
+    QTest::newRow("Tab twice, Space on Ja") << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space} << false << 2;
+    QTest::newRow("Escape does nothing") << QList<int>{Qt::Key_Escape} << true << 0;
+    QTest::newRow("Escape on Nein does nothing") << QList<int>{Qt::Key_Tab, Qt::Key_Escape} << true << 0;
+}
+
+void TestDeleteDialog::keysAnswer()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, stillOpen);
+    QFETCH(int, mode);
+
+    bool wasStillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDEL_ACTION_DLG *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        for (const int key : keys)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key(key));
+        wasStillOpen = dialog->isVisible();
+        if (wasStillOpen)
+            dialog->BTN_NEIN->click();
+    });
+    QCOMPARE(ASK_DELETE_MODE(QStringLiteral("/srv/room/*.*")), mode);
+    QCOMPARE(wasStillOpen, stillOpen);
+}
+
+void TestDeleteDialog::freshDialogWithTheBoxCheckedEachTime()
+{
+    ScriptedModal modal;
+    QList<bool> checkedWhenShown;
+    const auto answerYesWithoutSubfolders = [&](QDialog &shown) {
+        auto &dialog = dynamic_cast<TDEL_ACTION_DLG &>(shown);
+        checkedWhenShown.append(dialog.CB_DEL_SUBDIR->isChecked());
+        dialog.CB_DEL_SUBDIR->setChecked(false);
+        return MR_YES;
+    };
+    modal.dialogSteps = {answerYesWithoutSubfolders, answerYesWithoutSubfolders};
+    QCOMPARE(ASK_DELETE_MODE(QStringLiteral("a")), 1);
+    QCOMPARE(ASK_DELETE_MODE(QStringLiteral("b")), 1);
+    QCOMPARE(checkedWhenShown, (QList<bool>{true, true}));
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+}
+
+QTEST_MAIN(TestDeleteDialog)
+#include "tst_delete_dialog.moc"

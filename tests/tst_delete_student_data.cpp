@@ -1,0 +1,305 @@
+// Clearing every student folder of a real room: the delete button's three answers,
+// which folders count as student folders, and the completion message.
+
+#include "actions/DELETE_STUDENT_DATA.h"
+#include "actions/DEL_ACTION_DLG.h"
+#include "app/CONFIG.h"
+#include "app/TCOPY_MAIN.h"
+#include "lang/LANG95_U.h"
+#include "lang/PROGRAM_TEXTS.h"
+#include "platform/FaultInjection.h"
+#include "support/ScriptedModal.h"
+#include "support/TestRoom.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+
+using platform::FileStep;
+
+class TestDeleteStudentData : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void deleteButtonAnswers_data();
+    void deleteButtonAnswers();
+    void maskSelectsSomeFoldersOnly();
+    void completionMessage_data();
+    void completionMessage();
+    void atMostFiveNamesAreShown_data();
+    void atMostFiveNamesAreShown();
+    void waitCursorWhileClearingOnly();
+};
+
+namespace {
+
+// A room with two student folders full of awkward entries, a folder "other", a hidden
+// folder, a plain file that matches any mask, a student folder that is a link to a
+// folder elsewhere (as rooms are laid out), and a link planted to the teacher's folder.
+void furnish(const TestRoom &room)
+{
+    room.writeFile(QStringLiteral("room/s01/a.txt"));
+    room.writeFile(QStringLiteral("room/s01/read-only.txt"));
+    QFile::setPermissions(room.path(QStringLiteral("room/s01/read-only.txt")), QFile::ReadOwner);
+    room.writeFile(QStringLiteral("room/s01/.hidden.txt"));
+    room.writeFile(QStringLiteral("room/s01/sub/b.txt"));
+    room.writeFile(QStringLiteral("room/s01/.keep/c.txt"));
+    QVERIFY(QFile::link(room.home(), room.path(QStringLiteral("room/s01/teacher"))));
+    room.writeFile(QStringLiteral("room/s02/a.txt"));
+    room.writeFile(QStringLiteral("room/s02/sub/deeper/b.txt"));
+    room.writeFile(QStringLiteral("room/other/a.txt"));
+    room.writeFile(QStringLiteral("room/.hidden student/a.txt"));
+    room.writeFile(QStringLiteral("room/s03.txt"));
+    room.writeFile(QStringLiteral("elsewhere/a.txt"));
+    QVERIFY(QFile::link(room.path(QStringLiteral("elsewhere")), room.path(QStringLiteral("room/s04"))));
+    room.writeFile(QStringLiteral("teacher/plan.txt"));
+}
+
+// Everything in the temporary folder, links not followed; folders end in "/".
+QStringList everything(const TestRoom &room)
+{
+    const QDir top(room.path(QString()));
+    QStringList entries;
+    QDirIterator it(top.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = top.relativeFilePath(info.filePath());
+        if (!name.startsWith(QStringLiteral("program")))
+            entries.append(info.isDir() && !info.isSymLink() ? name + u'/' : name);
+    }
+    entries.sort();
+    return entries;
+}
+
+const QStringList kFurnished{
+    QStringLiteral("elsewhere/"), QStringLiteral("elsewhere/a.txt"), QStringLiteral("room/"),
+    QStringLiteral("room/.hidden student/"), QStringLiteral("room/.hidden student/a.txt"),
+    QStringLiteral("room/other/"), QStringLiteral("room/other/a.txt"),
+    QStringLiteral("room/s01/"), QStringLiteral("room/s01/.hidden.txt"), QStringLiteral("room/s01/.keep/"),
+    QStringLiteral("room/s01/.keep/c.txt"), QStringLiteral("room/s01/a.txt"), QStringLiteral("room/s01/read-only.txt"),
+    QStringLiteral("room/s01/sub/"), QStringLiteral("room/s01/sub/b.txt"), QStringLiteral("room/s01/teacher"),
+    QStringLiteral("room/s02/"), QStringLiteral("room/s02/a.txt"), QStringLiteral("room/s02/sub/"),
+    QStringLiteral("room/s02/sub/deeper/"), QStringLiteral("room/s02/sub/deeper/b.txt"),
+    QStringLiteral("room/s03.txt"), QStringLiteral("room/s04"),
+    QStringLiteral("teacher/"), QStringLiteral("teacher/plan.txt")};
+
+// The furnished room without the given entries.
+QStringList furnishedWithout(const QStringList &gone)
+{
+    QStringList remaining = kFurnished;
+    for (const QString &entry : gone)
+        remaining.removeOne(entry);
+    return remaining;
+}
+
+const QStringList kFilesOfStudents{QStringLiteral("elsewhere/a.txt"), QStringLiteral("room/other/a.txt"),
+                                   QStringLiteral("room/s01/.hidden.txt"), QStringLiteral("room/s01/a.txt"),
+                                   QStringLiteral("room/s01/read-only.txt"), QStringLiteral("room/s01/teacher"),
+                                   QStringLiteral("room/s02/a.txt")};
+const QStringList kSubfoldersOfStudents{QStringLiteral("room/s01/sub/"), QStringLiteral("room/s01/sub/b.txt"),
+                                        QStringLiteral("room/s02/sub/"), QStringLiteral("room/s02/sub/deeper/"),
+                                        QStringLiteral("room/s02/sub/deeper/b.txt")};
+
+// Standing in for TCOPY_MAIN's start-up where a test calls the routines directly.
+void configure(const TestRoom &room, const QString &mask)
+{
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    TARGET_PATH = room.root();
+    SUB_MASK = mask;
+}
+
+} // namespace
+
+void TestDeleteStudentData::cleanup() { platform::setFaultInjector({}); }
+
+void TestDeleteStudentData::deleteButtonAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("withSubfolders");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList done{QStringLiteral("Alle Schülerdaten wurden gelöscht")};
+    QTest::newRow("Nein") << MR_NO << true << QStringList() << QStringList();
+    QTest::newRow("Ja without subfolders") << MR_YES << false << kFilesOfStudents << done;
+    QTest::newRow("Ja with subfolders") << MR_YES << true << kFilesOfStudents + kSubfoldersOfStudents << done;
+}
+
+void TestDeleteStudentData::deleteButtonAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, withSubfolders);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, messages);
+    TestRoom room;
+    ScriptedModal modal;
+    room.writeStandardIni();
+    furnish(room);
+    TCOPY_MAIN window;
+    QVERIFY(!window.terminationRequested());
+    modal.messages.clear(); // start-up's own notes (no archiver in this room)
+
+    QString askedPattern;
+    modal.dialogSteps.append([&](QDialog &shown) {
+        auto &dialog = dynamic_cast<TDEL_ACTION_DLG &>(shown);
+        askedPattern = dialog.LAB_DEL->text().section(u'\n', -1);
+        dialog.CB_DEL_SUBDIR->setChecked(withSubfolders);
+        return answer;
+    });
+    window.BTN_DEL->click();
+
+    QCOMPARE(askedPattern, u'(' + room.root() + QStringLiteral("/*.*)"));
+    QCOMPARE(everything(room), furnishedWithout(gone));
+    QCOMPARE(modal.messageTexts(), messages);
+    if (!modal.messages.isEmpty())
+        QCOMPARE(modal.messages.first().caption, QStringLiteral("TRELVIX"));
+}
+
+void TestDeleteStudentData::maskSelectsSomeFoldersOnly()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    furnish(room);
+    configure(room, QStringLiteral("S0?"));
+    DELETE_STUDENT_DATA(true);
+    QCOMPARE(everything(room),
+             furnishedWithout(QStringList{QStringLiteral("elsewhere/a.txt"), QStringLiteral("room/s01/.hidden.txt"),
+                               QStringLiteral("room/s01/a.txt"), QStringLiteral("room/s01/read-only.txt"),
+                               QStringLiteral("room/s01/teacher"), QStringLiteral("room/s02/a.txt")}
+                              + kSubfoldersOfStudents));
+    QCOMPARE(modal.messageTexts(), QStringList{QStringLiteral("Alle Schülerdaten wurden gelöscht")});
+}
+
+void TestDeleteStudentData::completionMessage_data()
+{
+    QTest::addColumn<QString>("root"); // below the temporary folder
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("failing"); // below the temporary folder; empty: nothing fails
+    QTest::addColumn<QString>("message"); // @ROOT@ and @TMP@ stand for the folders
+
+    QTest::newRow("root missing") << QStringLiteral("nowhere") << QStringLiteral("*.*") << QString()
+                                  << QStringLiteral("Fehler beim Zugriff auf\r@ROOT@");
+    QTest::newRow("nothing matches") << QStringLiteral("room") << QStringLiteral("x*") << QString()
+                                     << QStringLiteral("Die Verzeichnisse für die Schülerdaten wurden nicht gefunden");
+    QTest::newRow("only a plain file matches")
+        << QStringLiteral("room") << QStringLiteral("s03*") << QString()
+        << QStringLiteral("Die Verzeichnisse für die Schülerdaten wurden nicht gefunden");
+    QTest::newRow("every file went") << QStringLiteral("room") << QStringLiteral("*.*") << QString()
+                                     << QStringLiteral("Alle Schülerdaten wurden gelöscht");
+    QTest::newRow("one file stayed")
+        << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral("room/s02/sub/deeper/b.txt")
+        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s02/sub/deeper/b.txt");
+    QTest::newRow("a file of a linked student folder stayed")
+        << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral("room/s04/a.txt")
+        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s04/a.txt");
+}
+
+void TestDeleteStudentData::completionMessage()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, mask);
+    QFETCH(QString, failing);
+    QFETCH(QString, message);
+    TestRoom room;
+    ScriptedModal modal;
+    furnish(room);
+    configure(room, mask);
+    TARGET_PATH = room.path(root);
+    const QString failingName = failing.isEmpty() ? QString() : room.path(failing);
+    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        return step == FileStep::DeleteFile && fullName == failingName ? EACCES : 0;
+    });
+
+    DELETE_STUDENT_DATA(true);
+    message.replace(QStringLiteral("@ROOT@"), TARGET_PATH).replace(QStringLiteral("@TMP@"), room.path(QString()));
+    QCOMPARE(modal.messageTexts(), QStringList{message});
+    QCOMPARE(modal.messages.first().caption, QStringLiteral("TRELVIX"));
+    QCOMPARE(modal.messages.first().flags, 0);
+}
+
+void TestDeleteStudentData::atMostFiveNamesAreShown_data()
+{
+    QTest::addColumn<int>("failingCount");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("five") << 5 << false;
+    QTest::newRow("six") << 6 << true;
+}
+
+void TestDeleteStudentData::atMostFiveNamesAreShown()
+{
+    QFETCH(int, failingCount);
+    QFETCH(bool, cut);
+    TestRoom room;
+    ScriptedModal modal;
+    QStringList failing;
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("room/s%1/file.txt").arg(i);
+        room.writeFile(name);
+        if (i <= failingCount)
+            failing.append(room.path(name));
+    }
+    configure(room, QStringLiteral("*.*"));
+    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        return step == FileStep::DeleteFile && failing.contains(fullName) ? EBUSY : 0;
+    });
+
+    DELETE_STUDENT_DATA(false);
+    QCOMPARE(modal.messages.size(), 1);
+    QStringList lines = modal.messages.first().text.split(u'\r');
+    QCOMPARE(lines.takeFirst(), QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:"));
+    QCOMPARE(lines.size() == 6 && lines.last() == QStringLiteral("..."), cut);
+    if (cut)
+        lines.removeLast();
+    QCOMPARE(lines.size(), 5);
+    for (const QString &line : lines)
+        QVERIFY2(failing.contains(line), qPrintable(line));
+}
+
+namespace {
+
+// Notes whether the wait cursor is up when a message is shown.
+class CursorWatchingModal : public ScriptedModal {
+public:
+    int messageBox(const QString &text, const QString &caption, int flags) override
+    {
+        waitCursorAtMessage = QApplication::overrideCursor() != nullptr;
+        return ScriptedModal::messageBox(text, caption, flags);
+    }
+    bool waitCursorAtMessage = true;
+};
+
+} // namespace
+
+void TestDeleteStudentData::waitCursorWhileClearingOnly()
+{
+    TestRoom room;
+    CursorWatchingModal modal;
+    furnish(room);
+    configure(room, QStringLiteral("*.*"));
+    QList<Qt::CursorShape> shapesWhileDeleting;
+    platform::setFaultInjector([&](FileStep, const QString &) {
+        const QCursor *cursor = QApplication::overrideCursor();
+        shapesWhileDeleting.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return 0;
+    });
+
+    DELETE_STUDENT_DATA(true);
+    QVERIFY(!shapesWhileDeleting.isEmpty());
+    QVERIFY(std::all_of(shapesWhileDeleting.cbegin(), shapesWhileDeleting.cend(),
+                        [](Qt::CursorShape shape) { return shape == Qt::WaitCursor; }));
+    QVERIFY(!modal.waitCursorAtMessage);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestDeleteStudentData)
+#include "tst_delete_student_data.moc"

@@ -1,0 +1,357 @@
+// Emptying one folder on disk: what goes and what stays, links never followed, any
+// depth, changes to the tree during the run, and failures told by full name.
+
+#include "platform/FaultInjection.h"
+#include "platform/FolderClearing.h"
+#include "platform/NativeName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileStep;
+
+namespace {
+
+// A temporary folder holding a student folder "student" and, beside it, a folder
+// "outside" that the clearing must never touch.
+class Room {
+public:
+    Room()
+    {
+        QVERIFY(m_dir.isValid());
+        makeFolder(QStringLiteral("student"));
+        writeFile(QStringLiteral("outside/precious.txt"));
+        makeFolder(QStringLiteral("outside/sub"));
+        writeFile(QStringLiteral("outside/sub/precious.txt"));
+    }
+    ~Room() { platform::setFaultInjector({}); }
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString student() const { return path(QStringLiteral("student")); }
+
+    void makeFolder(const QString &relative) const { QVERIFY(QDir().mkpath(path(relative))); }
+    // Names are written as bytes, so that a name that is not UTF-8 can be staged too.
+    void writeFile(const QString &relative) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        const int fd = open(platform::toNativeName(path(relative)).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(write(fd, "data", 4), 4);
+        close(fd);
+    }
+    void link(const QString &relative, const QString &target) const
+    {
+        QVERIFY(QFile::link(target, path(relative)));
+    }
+
+    // Every entry below `relative`, links not followed, relative to it; folders end in "/".
+    QStringList entriesBelow(const QString &relative) const
+    {
+        QStringList entries;
+        listInto(entries, platform::toNativeName(path(relative)), QString());
+        entries.sort();
+        return entries;
+    }
+
+    QStringList outsideEntries() const { return entriesBelow(QStringLiteral("outside")); }
+
+    // Clears the student folder; returns what stayed, relative to the room.
+    QStringList clear(bool withSubfolders, const QString &folder = QStringLiteral("student")) const
+    {
+        QStringList stayed;
+        platform::clearFolder(path(folder), withSubfolders, [&](const QString &fullName) {
+            stayed.append(QDir(m_dir.path()).relativeFilePath(fullName));
+        });
+        return stayed;
+    }
+
+private:
+    static void listInto(QStringList &entries, const QByteArray &folder, const QString &prefix)
+    {
+        DIR *stream = opendir(folder.constData());
+        QVERIFY(stream);
+        while (const dirent *entry = readdir(stream)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            struct stat status;
+            QCOMPARE(lstat((folder + '/' + name).constData(), &status), 0);
+            const QString relative = prefix + platform::fromNativeName(name);
+            if (!S_ISDIR(status.st_mode)) {
+                entries.append(relative);
+                continue;
+            }
+            entries.append(relative + u'/');
+            listInto(entries, folder + '/' + name, relative + u'/');
+        }
+        closedir(stream);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const QString kNotUtf8 = platform::fromNativeName("name \xff\xfe.txt");
+
+const QStringList kOutside{QStringLiteral("precious.txt"), QStringLiteral("sub/"), QStringLiteral("sub/precious.txt")};
+
+int openDescriptorCount() { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); }
+
+} // namespace
+
+class TestFolderClearing : public QObject {
+    Q_OBJECT
+private slots:
+    void clearsByRule_data();
+    void clearsByRule();
+    void linkedStudentFolderIsClearedAndStays();
+    void missingOrPlainFolderHasNothingToClear();
+    void failuresAreToldByFullName_data();
+    void failuresAreToldByFullName();
+    void aFileThatStaysGetsItsWriteBitBack();
+    void folderSwappedForLinkDuringTheRunGoesAsLink();
+    void folderMovedAwayDuringTheRunStopsTheClearing();
+    void deepChainClearsWithFewDescriptors();
+};
+
+void TestFolderClearing::clearsByRule_data()
+{
+    QTest::addColumn<bool>("withSubfolders");
+    QTest::addColumn<QStringList>("remaining");
+
+    const QStringList hiddenFolders{QStringLiteral(".hidden folder/"), QStringLiteral(".hidden folder/keep.txt")};
+    QTest::newRow("files only")
+        << false
+        << (hiddenFolders
+            + QStringList{QStringLiteral("empty/"), QStringLiteral("sub/"), QStringLiteral("sub/.hidden in sub/"),
+                          QStringLiteral("sub/.hidden in sub/keep.txt"), QStringLiteral("sub/deeper/"),
+                          QStringLiteral("sub/deeper/file.txt"), QStringLiteral("sub/file.txt"),
+                          QStringLiteral("sub/link in sub")});
+    // "sub" stays because it holds a hidden folder; that is the rule, not a failure.
+    QTest::newRow("with subfolders")
+        << true
+        << (hiddenFolders
+            + QStringList{QStringLiteral("sub/"), QStringLiteral("sub/.hidden in sub/"),
+                          QStringLiteral("sub/.hidden in sub/keep.txt")});
+}
+
+void TestFolderClearing::clearsByRule()
+{
+    QFETCH(bool, withSubfolders);
+    QFETCH(QStringList, remaining);
+    Room room;
+    room.writeFile(QStringLiteral("student/plain.txt"));
+    room.writeFile(QStringLiteral("student/no extension"));
+    room.writeFile(QStringLiteral("student/.hidden file"));
+    room.writeFile(QStringLiteral("student/read-only.txt"));
+    QFile::setPermissions(room.path(QStringLiteral("student/read-only.txt")), QFile::ReadOwner);
+    room.writeFile(QStringLiteral("student/.hidden folder/keep.txt"));
+    room.makeFolder(QStringLiteral("student/empty"));
+    room.writeFile(QStringLiteral("student/sub/file.txt"));
+    room.writeFile(QStringLiteral("student/sub/deeper/file.txt"));
+    room.writeFile(QStringLiteral("student/sub/.hidden in sub/keep.txt"));
+    // Links to the outside, in the student folder and below it: the links go, never
+    // what they point to.
+    room.link(QStringLiteral("student/link to folder"), room.path(QStringLiteral("outside")));
+    room.link(QStringLiteral("student/.hidden link"), room.path(QStringLiteral("outside/sub")));
+    room.link(QStringLiteral("student/link to file"), room.path(QStringLiteral("outside/precious.txt")));
+    room.link(QStringLiteral("student/dangling link"), room.path(QStringLiteral("nowhere")));
+    room.link(QStringLiteral("student/sub/link in sub"), room.path(QStringLiteral("outside")));
+
+    QCOMPARE(room.clear(withSubfolders), QStringList());
+    QCOMPARE(room.entriesBelow(QStringLiteral("student")), remaining);
+    QCOMPARE(room.outsideEntries(), kOutside);
+}
+
+void TestFolderClearing::linkedStudentFolderIsClearedAndStays()
+{
+    Room room;
+    room.writeFile(QStringLiteral("real/file.txt"));
+    room.writeFile(QStringLiteral("real/sub/file.txt"));
+    room.link(QStringLiteral("linked"), room.path(QStringLiteral("real")));
+
+    QCOMPARE(room.clear(true, QStringLiteral("linked")), QStringList());
+    QVERIFY(QFileInfo(room.path(QStringLiteral("linked"))).isSymLink());
+    QCOMPARE(room.entriesBelow(QStringLiteral("real")), QStringList());
+}
+
+void TestFolderClearing::missingOrPlainFolderHasNothingToClear()
+{
+    Room room;
+    room.writeFile(QStringLiteral("plain"));
+    QCOMPARE(room.clear(true, QStringLiteral("missing")), QStringList());
+    QCOMPARE(room.clear(true, QStringLiteral("plain")), QStringList());
+    QVERIFY(QFileInfo::exists(room.path(QStringLiteral("plain"))));
+}
+
+void TestFolderClearing::failuresAreToldByFullName_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("failing"); // below the student folder
+    QTest::addColumn<QStringList>("stayed");
+    QTest::addColumn<QStringList>("remaining");
+
+    QTest::newRow("file that will not go")
+        << int(FileStep::DeleteFile) << QStringLiteral("stuck.txt") << QStringList{QStringLiteral("student/stuck.txt")}
+        << QStringList{QStringLiteral("stuck.txt")};
+    // The folders holding it stay too, but the file says all there is to say.
+    QTest::newRow("deep file that will not go")
+        << int(FileStep::DeleteFile) << QStringLiteral("sub/deeper/stuck.txt")
+        << QStringList{QStringLiteral("student/sub/deeper/stuck.txt")}
+        << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/"), QStringLiteral("sub/deeper/stuck.txt")};
+    QTest::newRow("folder that will not go")
+        << int(FileStep::RemoveFolder) << QStringLiteral("sub/deeper") << QStringList{QStringLiteral("student/sub/deeper")}
+        << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/")};
+    QTest::newRow("write bit that cannot be given back")
+        << int(FileStep::MakeWritable) << QStringLiteral("stuck.txt") << QStringList() << QStringList();
+    QTest::newRow("name that is not UTF-8")
+        << int(FileStep::DeleteFile) << kNotUtf8 << QStringList{QStringLiteral("student/") + kNotUtf8}
+        << QStringList{kNotUtf8};
+}
+
+void TestFolderClearing::failuresAreToldByFullName()
+{
+    QFETCH(int, step);
+    QFETCH(QString, failing);
+    QFETCH(QStringList, stayed);
+    QFETCH(QStringList, remaining);
+    Room room;
+    room.writeFile(QStringLiteral("student/other.txt"));
+    room.writeFile(QStringLiteral("student/stuck.txt"));
+    room.writeFile(QStringLiteral("student/") + kNotUtf8);
+    room.writeFile(QStringLiteral("student/sub/deeper/other.txt"));
+    room.writeFile(QStringLiteral("student/sub/deeper/stuck.txt"));
+
+    const QString failingName = room.path(QStringLiteral("student/") + failing);
+    QStringList asked;
+    platform::setFaultInjector([&](FileStep askedStep, const QString &fullName) {
+        asked.append(fullName);
+        return askedStep == FileStep(step) && fullName == failingName ? EACCES : 0;
+    });
+    QCOMPARE(room.clear(true), stayed);
+    QCOMPARE(room.entriesBelow(QStringLiteral("student")), remaining);
+    QVERIFY(asked.contains(room.path(QStringLiteral("student/sub/deeper/other.txt"))));
+    unlink(platform::toNativeName(failingName).constData()); // Qt's clean-up cannot name it
+}
+
+// A file that could not be deleted ends as "archive only": no longer read-only. A link
+// that could not be deleted is left as it is, and so is what it points to.
+void TestFolderClearing::aFileThatStaysGetsItsWriteBitBack()
+{
+    Room room;
+    room.writeFile(QStringLiteral("student/stuck.txt"));
+    const QString stuck = room.path(QStringLiteral("student/stuck.txt"));
+    const QString target = room.path(QStringLiteral("outside/precious.txt"));
+    QFile::setPermissions(stuck, QFile::ReadOwner | QFile::ReadGroup);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup);
+    room.link(QStringLiteral("student/stuck link"), target);
+    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        return step == FileStep::DeleteFile && fullName.startsWith(stuck.chopped(4)) ? EBUSY : 0;
+    });
+    QStringList stayed = room.clear(false);
+    stayed.sort();
+    QCOMPARE(stayed, (QStringList{QStringLiteral("student/stuck link"), QStringLiteral("student/stuck.txt")}));
+    const auto interesting = QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    QCOMPARE(QFile::permissions(stuck) & interesting, QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(QFile::permissions(target) & interesting, QFile::ReadGroup);
+}
+
+// While one subfolder is being cleared, its sibling is swapped for a link to the
+// outside: the clearing removes the link and never enters it.
+void TestFolderClearing::folderSwappedForLinkDuringTheRunGoesAsLink()
+{
+    Room room;
+    room.writeFile(QStringLiteral("student/a/file.txt"));
+    room.writeFile(QStringLiteral("student/b/file.txt"));
+    bool swapped = false;
+    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        if (step != FileStep::DeleteFile || swapped || !fullName.endsWith(QStringLiteral("/file.txt")))
+            return 0;
+        const QString sibling = fullName.contains(QStringLiteral("/a/")) ? QStringLiteral("b") : QStringLiteral("a");
+        QDir().rename(room.path(QStringLiteral("student/") + sibling), room.path(QStringLiteral("moved away")));
+        room.link(QStringLiteral("student/") + sibling, room.path(QStringLiteral("outside")));
+        swapped = true;
+        return 0;
+    });
+    QCOMPARE(room.clear(true), QStringList());
+    QVERIFY(swapped);
+    QCOMPARE(room.entriesBelow(QStringLiteral("student")), QStringList());
+    QCOMPARE(room.outsideEntries(), kOutside);
+    QCOMPARE(room.entriesBelow(QStringLiteral("moved away")), QStringList{QStringLiteral("file.txt")});
+}
+
+// Deep below the student folder (deeper than the folders the clearing keeps open), a
+// folder of the path is moved out of the room. Whatever the clearing still does, it must
+// not act on the folder the moved one now lies in, where an empty "c" and a "z" lie in
+// wait; if it has lost its way back, it says where it stopped.
+void TestFolderClearing::folderMovedAwayDuringTheRunStopsTheClearing()
+{
+    Room room;
+    QString chain = QStringLiteral("student/top");
+    for (int depth = 0; depth < 200; ++depth)
+        chain += QStringLiteral("/c");
+    room.writeFile(chain + QStringLiteral("/leaf.txt"));
+    room.writeFile(QStringLiteral("student/top/z/file.txt"));
+    room.makeFolder(QStringLiteral("outside/c"));
+    room.writeFile(QStringLiteral("outside/z/precious.txt"));
+    const QStringList outside = room.outsideEntries();
+
+    bool moved = false;
+    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        if (step == FileStep::DeleteFile && fullName.endsWith(QStringLiteral("/leaf.txt")))
+            moved = QDir().rename(room.path(QStringLiteral("student/top/c")), room.path(QStringLiteral("outside/moved")));
+        return 0;
+    });
+    const QStringList stayed = room.clear(true);
+    QVERIFY(moved);
+    QVERIFY2(stayed.isEmpty() || stayed == QStringList{QStringLiteral("student/top")}, qPrintable(stayed.join(u' ')));
+    // What was moved had been emptied already; the folder itself was never reached again.
+    QStringList expectedOutside = outside + QStringList{QStringLiteral("moved/")};
+    expectedOutside.sort();
+    QCOMPARE(room.outsideEntries(), expectedOutside);
+}
+
+void TestFolderClearing::deepChainClearsWithFewDescriptors()
+{
+    Room room;
+    constexpr int kDepth = 5000; // "d/" 5000 times is far longer than PATH_MAX
+    int fd = open(QFile::encodeName(room.student()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int depth = 1; depth <= kDepth; ++depth) {
+        QCOMPARE(mkdirat(fd, "d", 0755), 0);
+        const int child = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = child;
+        QVERIFY(fd >= 0);
+        if (depth % 1000 == 0) {
+            const int file = openat(fd, "read-only.txt", O_WRONLY | O_CREAT, 0444);
+            QVERIFY(file >= 0);
+            close(file);
+        }
+    }
+    close(fd);
+
+    // Room for a few dozen more descriptors than are open now, far fewer than the depth.
+    const int openBefore = openDescriptorCount();
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(openBefore + 100);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const QStringList stayed = room.clear(true);
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    QCOMPARE(stayed, QStringList());
+    QCOMPARE(room.entriesBelow(QStringLiteral("student")), QStringList());
+    QCOMPARE(openDescriptorCount(), openBefore);
+}
+
+QTEST_GUILESS_MAIN(TestFolderClearing)
+#include "tst_folder_clearing.moc"

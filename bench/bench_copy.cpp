@@ -12,7 +12,7 @@
 #include "platform/Modal.h"
 #include "util/TOOLS95.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QStringList>
 
@@ -41,7 +41,10 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The run shows the wait cursor, which takes a GUI application; none is shown.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 4) {
         std::fputs("usage: bench_copy ROOT MASK SOURCE_FOLDER FILE...\n", stderr);

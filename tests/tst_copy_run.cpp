@@ -1,23 +1,30 @@
 // Copy runs in real rooms, started from the copy dialog as the teacher starts them.
 
 #include "actions/COPY_ACTION_DLG.h"
+#include "actions/DEL_ACTION_DLG.h"
 #include "actions/DirectoryList.h"
 #include "actions/FileList.h"
 #include "app/CONFIG.h"
 #include "app/START_UP.h"
+#include "app/TCOPY_MAIN.h"
 #include "platform/FaultInjection.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 #include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -27,7 +34,7 @@ const QString kNothingSelected = QStringLiteral("Es wurden keine Dateien ausgew�
 // Two student folders, a hidden one and a plain file that matches the mask; the teacher's
 // folder holds a.txt, b.txt, c.txt and sub/d.txt, each holding its letter; PC01 has an
 // older a.txt of its own.
-void startUp(TestRoom &room, ScriptedModal &modal)
+void makeRoom(TestRoom &room)
 {
     room.makeFolder(QStringLiteral("room/PC01"));
     room.makeFolder(QStringLiteral("room/PC02"));
@@ -40,6 +47,12 @@ void startUp(TestRoom &room, ScriptedModal &modal)
     }
     room.writeIni("[TARGET]\nPATH=" + room.root().toUtf8() + "\nSUBMASK=PC*\n[HOME]\nPATH=" + room.home().toUtf8()
                   + "\n");
+}
+
+// The room after start-up, as the program has it when the main window can be used.
+void startUp(TestRoom &room, ScriptedModal &modal)
+{
+    makeRoom(room);
     QVERIFY(INIT_LANGUAGE());
     QVERIFY(READ_CONFIG());
     modal.messages.clear(); // start-up's word about the missing archiver
@@ -63,7 +76,7 @@ ScriptedModal::DialogStep copying(const QStringList &names, const QString &subfo
     };
 }
 
-// Every entry of a folder, hidden ones too, as "name=content".
+// Every entry of a folder, hidden ones too: "name=content" for a file, "name/" for a folder.
 QStringList contentOf(const QString &folder)
 {
     QStringList entries;
@@ -71,7 +84,10 @@ QStringList contentOf(const QString &folder)
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                              QDir::Name)) {
         QFile file(dir.filePath(name));
-        entries << name + u'=' + QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
+        if (QFileInfo(file).isDir())
+            entries << name + u'/';
+        else
+            entries << name + u'=' + QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
     }
     return entries;
 }
@@ -101,6 +117,8 @@ private slots:
     void plantedLinkIsReplacedNotFollowed();
     void noStudentFolderIsReported_data();
     void noStudentFolderIsReported();
+    void copyButtonOffersTheClearingFirst_data();
+    void copyButtonOffersTheClearingFirst();
 };
 
 void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
@@ -160,8 +178,11 @@ void TestCopyRun::failedCopyAsksAndGoesOn()
     ScriptedModal modal;
     startUp(room, modal);
     const QString failing = room.path(QStringLiteral("room/PC01/a.txt"));
+    std::optional<Qt::CursorShape> cursorWhileCopying;
     if (diskFull) {
-        platform::setFaultInjector([failing](platform::FileStep step, const QString &target) {
+        platform::setFaultInjector([&](platform::FileStep step, const QString &target) {
+            if (const QCursor *cursor = QApplication::overrideCursor())
+                cursorWhileCopying = cursor->shape();
             return step == platform::FileStep::CopyData && target == failing ? ENOSPC : 0;
         });
     } else {
@@ -176,6 +197,9 @@ void TestCopyRun::failedCopyAsksAndGoesOn()
     QCOMPARE(modal.messageTexts(), (QStringList{noteFor(room, "a.txt", "PC01"), kCopied}));
     QCOMPARE(modal.messages.first().caption, QStringLiteral("Fehler beim Kopieren"));
     QCOMPARE(modal.messages.first().flags, MB_OKCANCEL);
+    if (diskFull)
+        QCOMPARE(cursorWhileCopying, std::optional(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 // Both student folders hold a read-only a.txt; whichever the search gives first asks.
@@ -246,6 +270,52 @@ void TestCopyRun::noStudentFolderIsReported()
 
     QCOMPARE(modal.messageTexts(), QStringList{message});
     QCOMPARE(room.readFile(QLatin1String(rootGone ? "room-moved/PC04" : "room/PC04")), QByteArray("not a folder"));
+}
+
+void TestCopyRun::copyButtonOffersTheClearingFirst_data()
+{
+    QTest::addColumn<int>("clearingAnswer");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QStringList>("pc01");
+    QTest::addColumn<QStringList>("pc02");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("No, then a copy") << MR_NO << true << QStringList{"a.txt=old", "b.txt=B"}
+                                     << QStringList{"b.txt=B", "work/"} << QStringList{kCopied};
+    QTest::newRow("Yes, then the copy dialog cancelled")
+        << MR_YES << false << QStringList() << QStringList() << QStringList{"Alle Schülerdaten wurden gelöscht"};
+}
+
+void TestCopyRun::copyButtonOffersTheClearingFirst()
+{
+    QFETCH(int, clearingAnswer);
+    QFETCH(bool, copy);
+    QFETCH(QStringList, pc01);
+    QFETCH(QStringList, pc02);
+    QFETCH(QStringList, messages);
+    TestRoom room;
+    ScriptedModal modal;
+    makeRoom(room);
+    room.writeFile(QStringLiteral("room/PC02/work/notes.txt"), "notes");
+    TCOPY_MAIN window;
+    QVERIFY(!window.terminationRequested());
+    modal.messages.clear();
+    QString askedPattern;
+    modal.dialogSteps << [&](QDialog &shown) {
+        askedPattern = static_cast<TDEL_ACTION_DLG &>(shown).LAB_DEL->text();
+        return clearingAnswer;
+    };
+    modal.dialogSteps << (copy ? copying({"b.txt"}) : [](QDialog &shown) {
+        static_cast<TCOPY_ACTION_DLG &>(shown).BTN_CANCEL->click();
+        return shown.result();
+    });
+
+    window.BTN_COPY->click();
+
+    QCOMPARE(modal.dialogsShown, 2);
+    QVERIFY(askedPattern.endsWith(QStringLiteral("(") + room.root() + QStringLiteral("/PC*)")));
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), pc01);
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), pc02);
+    QCOMPARE(modal.messageTexts(), messages);
 }
 
 QTEST_MAIN(TestCopyRun)

@@ -1,6 +1,7 @@
 #include "actions/COPY_FILES.h"
 
 #include "actions/STUDENT_FOLDERS.h"
+#include "actions/WaitCursor.h"
 #include "lang/LANG95_U.h"
 #include "platform/FileCopy.h"
 #include "util/F_UTIL.h"
@@ -21,10 +22,14 @@ bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, con
 void COPY_TO_STUDENT_FOLDERS(const QString &sourceFolder, const QStringList &names)
 {
     bool goOn = true;
-    const StudentFolderSearch outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
-        goOn = COPY_SELECTED_TO(sourceFolder, names, folder);
-        return goOn;
-    });
+    StudentFolderSearch outcome;
+    {
+        const WaitCursor busy;
+        outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
+            goOn = COPY_SELECTED_TO(sourceFolder, names, folder);
+            return goOn;
+        });
+    }
     if (!goOn)
         return;
     QString message;

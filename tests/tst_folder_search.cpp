@@ -29,13 +29,16 @@ void makeLink(const QString &target, const QString &link)
     QVERIFY2(QFile::link(target, link), qPrintable(link));
 }
 
-// Every entry a search gives, sorted, folders marked with a trailing "/".
+// Every entry a search gives, sorted, folders marked with a trailing "/" and entries that
+// are neither folders nor plain files with a trailing "@".
 QStringList everythingFound(const QString &pattern, SearchFor what)
 {
     FolderSearch search(pattern, what);
     QStringList found;
-    while (const auto entry = search.next())
-        found << entry->name + (entry->isFolder ? QStringLiteral("/") : QString());
+    while (const auto entry = search.next()) {
+        const QString mark = entry->isFolder ? QStringLiteral("/") : entry->isPlainFile ? QString() : QStringLiteral("@");
+        found << entry->name + mark;
+    }
     found.sort();
     return found;
 }
@@ -59,7 +62,7 @@ private:
     QTemporaryDir m_room;
 };
 
-// A room with folders, a plain file, hidden entries and links of every kind.
+// A room with folders, a plain file, a pipe, hidden entries and links of every kind.
 void TestFolderSearch::initTestCase()
 {
     QVERIFY(m_room.isValid());
@@ -72,6 +75,7 @@ void TestFolderSearch::initTestCase()
     makeLink(room.filePath("PC01"), room.filePath("link-to-folder"));
     makeLink(room.filePath("pc03.txt"), room.filePath("link-to-file"));
     makeLink(room.filePath("gone"), room.filePath("dangling-link"));
+    QCOMPARE(mkfifo(QFile::encodeName(room.filePath("pipe")).constData(), 0644), 0);
 }
 
 void TestFolderSearch::finds_data()
@@ -80,8 +84,8 @@ void TestFolderSearch::finds_data()
     QTest::addColumn<SearchFor>("what");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList allVisible = {"./", "../", "PC01/", "PC02/", "dangling-link", "link-to-file",
-                                    "link-to-folder/", "pc03.txt"};
+    const QStringList allVisible = {"./", "../", "PC01/", "PC02/", "dangling-link@", "link-to-file",
+                                    "link-to-folder/", "pc03.txt", "pipe@"};
     QTest::newRow("folders *.*: folders, plain files, dot entries, nothing hidden")
         << "*.*" << SearchFor::Folders << allVisible;
     QTest::newRow("folders *: the same") << "*" << SearchFor::Folders << allVisible;
@@ -94,7 +98,7 @@ void TestFolderSearch::finds_data()
 
     QTest::newRow("files *.*: every non-folder, hidden too")
         << "*.*" << SearchFor::Files
-        << QStringList{".hidden-file", "dangling-link", "link-to-file", "pc03.txt"};
+        << QStringList{".hidden-file", "dangling-link@", "link-to-file", "pc03.txt", "pipe@"};
     QTest::newRow("files .hidden*: hidden file, not hidden folder")
         << ".hidden*" << SearchFor::Files << QStringList{".hidden-file"};
     QTest::newRow("files PC*: folders left out") << "PC*" << SearchFor::Files << QStringList{"pc03.txt"};

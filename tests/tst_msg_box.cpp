@@ -16,6 +16,7 @@ private slots:
     void answers_data();
     void answers();
     void showsTextAndTitle();
+    void asksWithTheOrdinaryPointerDuringAWait();
 
 private:
     // Runs `act` on the message box once it is shown.
@@ -72,6 +73,21 @@ void TestMsgBox::showsTextAndTitle()
     QCOMPARE(title, QString());
     // No cut at 255 characters: the whole folder name is shown, on its own line.
     QCOMPARE(text, QStringLiteral("Fehler beim Zugriff auf\n") + longFolder);
+}
+
+void TestMsgBox::asksWithTheOrdinaryPointerDuringAWait()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Qt::CursorShape whileAsking = Qt::WaitCursor;
+    whenShown([&](QMessageBox &box) {
+        whileAsking = QApplication::overrideCursor()->shape();
+        box.button(QMessageBox::Ok)->click();
+    });
+    MSG_BOX(QStringLiteral("a.txt  ->  /srv/room/PC01"), QStringLiteral("Fehler beim Kopieren"), MB_OKCANCEL);
+    const Qt::CursorShape afterwards = QApplication::overrideCursor()->shape();
+    QApplication::restoreOverrideCursor();
+    QCOMPARE(whileAsking, Qt::ArrowCursor);
+    QCOMPARE(afterwards, Qt::WaitCursor);
 }
 
 QTEST_MAIN(TestMsgBox)

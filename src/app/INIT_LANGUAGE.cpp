@@ -1,11 +1,14 @@
 #include "app/START_UP.h"
 
+#include "lang/LANG95_F.h"
 #include "lang/LANG95_U.h"
 #include "lang/PROGRAM_TEXTS.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileChecks.h"
+#include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString PROGRAM_PATH;
@@ -34,6 +37,11 @@ bool INIT_LANGUAGE()
         MSG_BOX(expectedIni + QStringLiteral("\r\n") + GET_TEXT(51), QStringLiteral("TRELVIX"), MB_OK);
         return false;
     }
-    // The language step comes here.
+    // The language step: the program's folder, the teacher's choice, its texts. An empty
+    // choice names the folder itself, which cannot be read as a file, so the built-in
+    // texts stay.
+    PROGRAM_PATH = PROGRAM_PATH.left(PROGRAM_PATH.lastIndexOf(QDir::separator()) + 1);
+    LANGUAGE_FILE = SELECT_LANGUAGE(PROGRAM_PATH, QStringLiteral("ENGLISH"));
+    LOAD_LANGUAGE_FILE(JOIN_PATH(PROGRAM_PATH, LANGUAGE_FILE), 1000, 2147483647);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/TCOPY_MAIN.h"
 
+#include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/COPY_ACTION_DLG.h"
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/DEL_ACTION_DLG.h"
 #include "app/CONFIG.h"
@@ -7,6 +9,7 @@
 #include "lang/LANG95_U.h"
 #include "platform/ClassicFont.h"
 #include "util/F_UTIL.h"
+#include "util/TOOLS95.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -127,8 +130,15 @@ void TCOPY_MAIN::BTN_DELClick()
         DELETE_STUDENT_DATA(mode == 2);
 }
 
-void TCOPY_MAIN::BTN_COPYClick() {}
+// The copy button first offers the clearing the delete button offers, then opens the copy
+// dialog whatever the answer.
+void TCOPY_MAIN::BTN_COPYClick()
+{
+    BTN_DELClick();
+    RUN_COPY_DIALOG();
+}
 
-void TCOPY_MAIN::BTN_EINSAMMELNClick() {}
+// The message boxes of both actions have a blank title bar.
+void TCOPY_MAIN::BTN_EINSAMMELNClick() { MSG_BOX(COLLECT_RESULT_MESSAGE(COLLECT_WORK()), QString(), MB_OK); }
 
-void TCOPY_MAIN::BTN_AUSTEILENClick() {}
+void TCOPY_MAIN::BTN_AUSTEILENClick() { MSG_BOX(GET_TEXT(1508) + QStringLiteral("\r\r") + TARGET_PATH, QString(), MB_OK); }

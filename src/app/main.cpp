@@ -1,6 +1,8 @@
 // TRELVIX: the teacher's tool for the student folders of a computer room.
 
+#include "actions/COLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
+#include "platform/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -21,8 +23,12 @@ int main(int argc, char **argv)
     Q_UNUSED(argc);
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
+    // The toolkit's own buttons (OK, Cancel, the save dialog's) follow the desktop's
+    // language; without translations for it they stay in English.
+    platform::installToolkitTranslations();
 
     TCOPY_MAIN COPY_MAIN;
+    TCOLLECT_ACTION_DLG collectDialog; // lives for the whole run as COLLECT_ACTION_DLG
     if (COPY_MAIN.terminationRequested())
         return 1;
     centreOnScreen(COPY_MAIN);

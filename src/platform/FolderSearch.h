@@ -6,7 +6,7 @@
 // Hidden means a name that begins with ".". A search for folders returns folders and plain
 // files alike, but nothing hidden, and returns "." and ".." (callers skip them by name).
 // A search for files returns every entry that is not a folder, hidden ones included.
-// A symbolic link counts as a folder only when it points to a folder.
+// A symbolic link counts as what it points to.
 
 #include <QString>
 
@@ -19,7 +19,8 @@ enum class SearchFor { Folders, Files };
 
 struct FoundEntry {
     QString name;  // the entry's name without folder
-    bool isFolder; // a folder, or a link to one
+    bool isFolder;    // a folder, or a link to one
+    bool isPlainFile; // a regular file, or a link to one (not a pipe, device or dangling link)
 };
 
 class FolderSearch {

@@ -20,19 +20,27 @@ bool isHidden(const QString &name) { return name.startsWith(u'.'); }
 
 bool isDotEntry(const QString &name) { return name == u"." || name == u".."; }
 
+enum class EntryKind { Folder, PlainFile, Other };
+
 // The entry type from the folder listing where the file system gives it, so that a large
 // folder needs no stat per entry; links (followed, so a link to a folder is a folder and a
-// dangling link is not) and unknown types are asked with fstatat.
-bool isFolderEntry(DIR *folder, const dirent &entry)
+// dangling link is neither) and unknown types are asked with fstatat.
+EntryKind kindOf(DIR *folder, const dirent &entry)
 {
 #ifdef _DIRENT_HAVE_D_TYPE
+    if (entry.d_type == DT_DIR)
+        return EntryKind::Folder;
+    if (entry.d_type == DT_REG)
+        return EntryKind::PlainFile;
     if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
-        return entry.d_type == DT_DIR;
+        return EntryKind::Other;
 #endif
     struct stat status {};
     if (fstatat(dirfd(folder), entry.d_name, &status, 0) != 0)
-        return false;
-    return S_ISDIR(status.st_mode);
+        return EntryKind::Other;
+    if (S_ISDIR(status.st_mode))
+        return EntryKind::Folder;
+    return S_ISREG(status.st_mode) ? EntryKind::PlainFile : EntryKind::Other;
 }
 
 } // namespace
@@ -66,10 +74,10 @@ std::optional<FoundEntry> FolderSearch::next()
             continue;
         if (!matchesWildcard(m_state->wildcard, name))
             continue;
-        const bool isFolder = isFolderEntry(m_state->folder, *entry);
-        if (m_state->what == SearchFor::Files && isFolder)
+        const EntryKind kind = kindOf(m_state->folder, *entry);
+        if (m_state->what == SearchFor::Files && kind == EntryKind::Folder)
             continue;
-        return FoundEntry{name, isFolder};
+        return FoundEntry{name, kind == EntryKind::Folder, kind == EntryKind::PlainFile};
     }
     return std::nullopt;
 }

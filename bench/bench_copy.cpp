@@ -1,0 +1,69 @@
+// The copy run of the copy dialog's copy button, on a room given on the command line:
+// the named files of a source folder into every student folder, with a silent answerer
+// that presses OK in place of the message boxes.
+//
+// Usage: bench_copy ROOT MASK SOURCE_FOLDER FILE...
+// Exits with 0 when every copy succeeded and the run ended with text 1503.
+
+#include "actions/COPY_FILES.h"
+#include "app/CONFIG.h"
+#include "lang/LANG95_U.h"
+#include "lang/PROGRAM_TEXTS.h"
+#include "platform/Modal.h"
+#include "util/TOOLS95.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+class SilentModal : public platform::Modal {
+public:
+    int failedCopies = 0;
+    QStringList endMessages;
+
+    int messageBox(const QString &text, const QString &, int flags) override
+    {
+        if (flags == MB_OKCANCEL)
+            ++failedCopies;
+        else
+            endMessages << text;
+        return IDOK;
+    }
+    QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
+    int execDialog(QDialog &) override { return QDialog::Rejected; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The run shows the wait cursor, which takes a GUI application; none is shown.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() < 4) {
+        std::fputs("usage: bench_copy ROOT MASK SOURCE_FOLDER FILE...\n", stderr);
+        return 2;
+    }
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    TARGET_PATH = arguments.at(0);
+    SUB_MASK = arguments.at(1);
+
+    SilentModal silent;
+    platform::setModal(&silent);
+    COPY_TO_STUDENT_FOLDERS(arguments.at(2), arguments.mid(3));
+    platform::setModal(nullptr);
+
+    if (silent.failedCopies > 0 || silent.endMessages != QStringList{GET_TEXT(1503)}) {
+        std::fprintf(stderr, "%d failed copies; end message: %s\n", silent.failedCopies,
+                     qPrintable(silent.endMessages.join(u'|')));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+// Opening the copy dialog on one source folder, as the copy button does, and showing it
+// with its lists filled; prints how long that took and how many files the list shows.
+//
+// Usage: bench_file_list FOLDER [EXPECTED_FILE_COUNT]
+// Runs offscreen unless a platform is chosen; exits with 1 when the count differs.
+
+#include "actions/COPY_ACTION_DLG.h"
+#include "actions/FileList.h"
+#include "app/CONFIG.h"
+#include "lang/LANG95_U.h"
+#include "lang/PROGRAM_TEXTS.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fputs("usage: bench_file_list FOLDER [EXPECTED_FILE_COUNT]\n", stderr);
+        return 2;
+    }
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    SET_SOURCE_FOLDER(QStringLiteral("Bench"), arguments.at(0));
+
+    QElapsedTimer clock;
+    clock.start();
+    TCOPY_ACTION_DLG dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const qint64 elapsed = clock.elapsed();
+
+    const qsizetype shown = dialog.SOURCE_FILELIST->names().size();
+    std::printf("%lld ms to open and show %lld files\n", static_cast<long long>(elapsed), static_cast<long long>(shown));
+    if (arguments.size() > 1 && shown != arguments.at(1).toLongLong())
+        return 1;
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include "actions/COPY_FILES.h"
+
+#include "actions/STUDENT_FOLDERS.h"
+#include "actions/WaitCursor.h"
+#include "lang/LANG95_U.h"
+#include "platform/FileCopy.h"
+#include "util/F_UTIL.h"
+#include "util/TOOLS95.h"
+
+bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)
+{
+    for (const QString &name : names) {
+        if (platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name)))
+            continue;
+        const QString note = name + QStringLiteral("  ->  ") + folder;
+        if (MSG_BOX(note, GET_TEXT(1601), MB_OKCANCEL) == IDCANCEL)
+            return false;
+    }
+    return true;
+}
+
+void COPY_TO_STUDENT_FOLDERS(const QString &sourceFolder, const QStringList &names)
+{
+    bool goOn = true;
+    StudentFolderSearch outcome;
+    {
+        const WaitCursor busy;
+        outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
+            goOn = COPY_SELECTED_TO(sourceFolder, names, folder);
+            return goOn;
+        });
+    }
+    if (!goOn)
+        return;
+    QString message;
+    if (outcome != StudentFolderSearch::Found)
+        message = NO_STUDENT_FOLDER_MESSAGE(outcome);
+    else
+        message = GET_TEXT(names.isEmpty() ? 1504 : 1503);
+    MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// What the copy dialog's two lists show of a folder, read with the folder search and
+// sorted by name as the teacher reads names: letter case ignored, in the language's order.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The folder's subfolders, hidden ones left out; nothing when the folder cannot be opened.
+std::optional<QStringList> subfoldersOf(const QString &folder);
+
+// The folder's plain files matching "*.*", hidden ones left out (no folders, pipes,
+// devices or dangling links); an empty list when the folder cannot be opened.
+QStringList plainFilesOf(const QString &folder);

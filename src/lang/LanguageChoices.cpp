@@ -1,0 +1,101 @@
+#include "lang/LanguageChoices.h"
+
+#include "lang/LanguageFileLines.h"
+#include "platform/FolderSearch.h"
+#include "platform/PlainFile.h"
+#include "util/F_UTIL.h"
+#include "util/TOOLS95.h"
+
+#include <QCollator>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCutLength = 20;
+
+// The first `count` characters; a character beyond the Basic Multilingual Plane (two
+// UTF-16 units) is never split in half.
+QString firstCharacters(const QString &text, int count)
+{
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
+// A name beginning with "." is hidden; such files are not offered.
+bool isHidden(const QString &fileName) { return fileName.startsWith(u'.'); }
+
+// Only the first non-empty line of a file can declare its language.
+std::optional<QString> declaredLanguage(const QString &path)
+{
+    LanguageFileLines lines(path);
+    if (!lines.opened())
+        return std::nullopt;
+    while (const std::optional<QString> line = lines.next()) {
+        if (!line->isEmpty())
+            return LANGUAGE_NAME_OF_LINE(*line);
+    }
+    return std::nullopt;
+}
+
+// Names are told apart without regard to letter case.
+QString nameKey(const QString &name) { return name.toCaseFolded(); }
+
+void sortByName(QList<LanguageChoice> &languages)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(languages.begin(), languages.end(), [&collator](const LanguageChoice &a, const LanguageChoice &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+} // namespace
+
+std::optional<QString> LANGUAGE_NAME_OF_LINE(const QString &line)
+{
+    // A line without "=" has an empty key, and one that ends in "=" an empty name, so
+    // neither passes; nor, therefore, does any line shorter than "0=X".
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    if (TRIM_BLANKS(firstCharacters(line.left(equals), kCutLength)) != u"0")
+        return std::nullopt;
+    const QString upper = TRIM_BLANKS(firstCharacters(line.sliced(equals + 1), kCutLength)).toUpper();
+    // Upper-casing can lengthen a name ("ß" becomes "SS"), so it is cut again; the cut can
+    // end on a blank, which goes as well.
+    const QString name = TRIM_BLANKS(firstCharacters(upper, kCutLength));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+QList<LanguageChoice> FIND_LANGUAGES(const QString &folder, const QString &defaultName)
+{
+    QList<LanguageChoice> languages;
+    QSet<QString> namesTaken;
+    bool languageFileFound = false;
+    platform::FolderSearch search(JOIN_PATH(folder, QStringLiteral("*.MSG")), platform::SearchFor::Files);
+    while (const std::optional<platform::FoundEntry> entry = search.next()) {
+        const QString path = JOIN_PATH(folder, entry->name);
+        if (isHidden(entry->name) || !platform::isPlainFile(path))
+            continue;
+        languageFileFound = true;
+        const std::optional<QString> name = declaredLanguage(path);
+        if (name && !namesTaken.contains(nameKey(*name))) {
+            namesTaken.insert(nameKey(*name));
+            languages.append({*name, entry->name});
+        }
+    }
+    if (!languageFileFound)
+        return {};
+    if (!namesTaken.contains(nameKey(defaultName)))
+        languages.append({defaultName, QString()});
+    sortByName(languages);
+    return languages;
+}

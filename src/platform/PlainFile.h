@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// An ordinary file (a link to one counts): not a folder, pipe, socket or device, so that
+// reading it neither blocks nor reads without end. A dangling link is none.
+bool isPlainFile(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#include "platform/EntryStatus.h"
+
+#include "platform/NativeName.h"
+
+#include <sys/stat.h>
+
+namespace platform {
+
+std::optional<EntryStatus> entryStatus(const QString &path)
+{
+    struct stat status;
+    if (lstat(toNativeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    EntryKind kind = EntryKind::Other;
+    if (S_ISREG(status.st_mode))
+        kind = EntryKind::PlainFile;
+    else if (S_ISDIR(status.st_mode))
+        kind = EntryKind::Folder;
+    else if (S_ISLNK(status.st_mode))
+        kind = EntryKind::Link;
+    return EntryStatus{kind, quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#include "zip/ZipReporter.h"
+
+#include "platform/NativeName.h"
+
+#include <cstdio>
+
+namespace {
+
+class ConsoleReporter : public ZipReporter {
+public:
+    void collecting(const QString &, qsizetype) override {}
+    void writing(const QString &, double) override {}
+    void finished(bool, const QString &message) override
+    {
+        std::fputs(platform::toNativeName(message + u'\n').constData(), stderr);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ZipReporter> makeConsoleReporter() { return std::make_unique<ConsoleReporter>(); }

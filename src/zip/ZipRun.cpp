@@ -1,0 +1,50 @@
+#include "zip/ZipRun.h"
+
+#include "platform/EntryStatus.h"
+#include "zip/ArchiveWriter.h"
+#include "zip/FileCollection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString counted(qsizetype count, const QString &one, const QString &many)
+{
+    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
+}
+
+// Every failure ends with what became of the archive: nothing was written to it.
+int failed(ZipReporter &reporter, const QString &problem, const QString &archive, bool archiveExisted)
+{
+    const QString outcome = archiveExisted ? u"Das Archiv %1 bleibt, wie es war."_s.arg(archive)
+                                           : u"Das Archiv %1 wurde nicht angelegt."_s.arg(archive);
+    reporter.finished(false, problem + u'\n' + outcome);
+    return 1;
+}
+
+} // namespace
+
+int runZip(const ZipRequest &request, ZipReporter &reporter)
+{
+    const bool archiveExisted = platform::entryStatus(request.archive).has_value();
+    reporter.collecting(request.archive, 0);
+    const Collection collection
+        = collectFiles(request, [&](qsizetype found) { reporter.collecting(request.archive, found); });
+    if (!collection.unreadableFolder.isEmpty())
+        return failed(reporter, u"Der Ordner %1 kann nicht gelesen werden."_s.arg(collection.unreadableFolder),
+                      request.archive, archiveExisted);
+    if (collection.files.isEmpty())
+        return failed(reporter, u"Keine Datei passt zu %1."_s.arg(request.patterns.join(u", "_s)),
+                      request.archive, archiveExisted);
+
+    const QString error
+        = writeArchive(request.archive, collection.files, [&](double done) { reporter.writing(request.archive, done); });
+    if (!error.isEmpty())
+        return failed(reporter, u"Fehler beim Schreiben: %1"_s.arg(error), request.archive, archiveExisted);
+
+    reporter.finished(true, u"%1 aus %2 in %3 gesammelt."_s
+                                .arg(counted(collection.files.size(), u"Datei"_s, u"Dateien"_s),
+                                     counted(folderCount(collection.files), u"Ordner"_s, u"Ordnern"_s),
+                                     request.archive));
+    return 0;
+}

@@ -1,0 +1,11 @@
+#include "support/RecordingStarter.h"
+
+RecordingStarter::RecordingStarter() { platform::setProcessStarter(this); }
+
+RecordingStarter::~RecordingStarter() { platform::setProcessStarter(nullptr); }
+
+bool RecordingStarter::startDetached(const QString &program, const QStringList &arguments)
+{
+    started.append({program, arguments});
+    return startSucceeds;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A process starter that starts nothing: it records each start and answers as told.
+
+#include "platform/ProcessStarter.h"
+
+#include <QList>
+
+struct StartedProgram {
+    QString program;
+    QStringList arguments;
+};
+
+class RecordingStarter : public platform::ProcessStarter {
+public:
+    RecordingStarter();  // puts itself in force
+    ~RecordingStarter() override; // brings back the operating system's
+
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+
+    bool startSucceeds = true;
+    QList<StartedProgram> started;
+};

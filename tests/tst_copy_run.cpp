@@ -1,0 +1,322 @@
+// Copy runs in real rooms, started from the copy dialog as the teacher starts them.
+
+#include "actions/COPY_ACTION_DLG.h"
+#include "actions/DEL_ACTION_DLG.h"
+#include "actions/DirectoryList.h"
+#include "actions/FileList.h"
+#include "app/CONFIG.h"
+#include "app/START_UP.h"
+#include "app/TCOPY_MAIN.h"
+#include "platform/FaultInjection.h"
+#include "support/ScriptedModal.h"
+#include "support/TestRoom.h"
+#include "util/F_UTIL.h"
+#include "util/TOOLS95.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QString kCopied = QStringLiteral("Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert.");
+const QString kNothingSelected = QStringLiteral("Es wurden keine Dateien ausgewählt.");
+
+// Two student folders, a hidden one and a plain file that matches the mask; the teacher's
+// folder holds a.txt, b.txt, c.txt and sub/d.txt, each holding its letter; PC01 has an
+// older a.txt of its own.
+void makeRoom(TestRoom &room)
+{
+    room.makeFolder(QStringLiteral("room/PC01"));
+    room.makeFolder(QStringLiteral("room/PC02"));
+    room.makeFolder(QStringLiteral("room/.PC03"));
+    room.writeFile(QStringLiteral("room/PC04"), "not a folder");
+    room.writeFile(QStringLiteral("room/PC01/a.txt"), "old");
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "sub/d.txt"}) {
+        const QString file = QLatin1String(name);
+        room.writeFile(QStringLiteral("teacher/") + file, QFileInfo(file).fileName().left(1).toUpper().toUtf8());
+    }
+    room.writeIni("[TARGET]\nPATH=" + room.root().toUtf8() + "\nSUBMASK=PC*\n[HOME]\nPATH=" + room.home().toUtf8()
+                  + "\n");
+}
+
+// The room after start-up, as the program has it when the main window can be used.
+void startUp(TestRoom &room, ScriptedModal &modal)
+{
+    makeRoom(room);
+    QVERIFY(INIT_LANGUAGE());
+    QVERIFY(READ_CONFIG());
+    modal.messages.clear(); // start-up's word about the missing archiver
+}
+
+// The teacher's part in the dialog: open a subfolder of the first source if asked, select
+// the files named, press the copy button.
+ScriptedModal::DialogStep copying(const QStringList &names, const QString &subfolder = QString())
+{
+    return [=](QDialog &shown) {
+        auto &dialog = static_cast<TCOPY_ACTION_DLG &>(shown);
+        if (!subfolder.isEmpty())
+            dialog.SOURCE_DIRLIST->setCurrentFolder(JOIN_PATH(dialog.SOURCE_DIRLIST->currentFolder(), subfolder));
+        FileList *files = dialog.SOURCE_FILELIST;
+        for (const QString &name : names) {
+            const QModelIndex item = files->model()->index(int(files->names().indexOf(name)), 0);
+            files->selectionModel()->select(item, QItemSelectionModel::Select);
+        }
+        dialog.BTN_COPY->click();
+        return dialog.result();
+    };
+}
+
+// Every entry of a folder, hidden ones too: "name=content" for a file, "name/" for a folder.
+QStringList contentOf(const QString &folder)
+{
+    QStringList entries;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (QFileInfo(file).isDir())
+            entries << name + u'/';
+        else
+            entries << name + u'=' + QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
+    }
+    return entries;
+}
+
+void checkUntouchedNonStudentEntries(const TestRoom &room)
+{
+    QVERIFY(contentOf(room.path(QStringLiteral("room/.PC03"))).isEmpty());
+    QCOMPARE(room.readFile(QStringLiteral("room/PC04")), QByteArray("not a folder"));
+}
+
+QString noteFor(const TestRoom &room, const QString &name, const QString &studentFolder)
+{
+    return name + QStringLiteral("  ->  ") + room.path(QStringLiteral("room/") + studentFolder);
+}
+
+} // namespace
+
+class TestCopyRun : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void copiesIntoEveryStudentFolder_data();
+    void copiesIntoEveryStudentFolder();
+    void failedCopyAsksAndGoesOn_data();
+    void failedCopyAsksAndGoesOn();
+    void cancelAtTheFirstQuestionStopsTheRun();
+    void plantedLinkIsReplacedNotFollowed();
+    void noStudentFolderIsReported_data();
+    void noStudentFolderIsReported();
+    void copyButtonOffersTheClearingFirst_data();
+    void copyButtonOffersTheClearingFirst();
+};
+
+void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
+
+void TestCopyRun::copiesIntoEveryStudentFolder_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("pc01");
+    QTest::addColumn<QStringList>("pc02");
+    QTest::addColumn<QString>("endMessage");
+
+    QTest::newRow("two of three files, one replacing an older one")
+        << QString() << QStringList{"a.txt", "c.txt"} << QStringList{"a.txt=A", "c.txt=C"}
+        << QStringList{"a.txt=A", "c.txt=C"} << kCopied;
+    QTest::newRow("nothing selected") << QString() << QStringList() << QStringList{"a.txt=old"} << QStringList()
+                                      << kNothingSelected;
+    QTest::newRow("files of an opened subfolder land straight in the student folders")
+        << "sub" << QStringList{"d.txt"} << QStringList{"a.txt=old", "d.txt=D"} << QStringList{"d.txt=D"}
+        << kCopied;
+}
+
+void TestCopyRun::copiesIntoEveryStudentFolder()
+{
+    QFETCH(QString, subfolder);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, pc01);
+    QFETCH(QStringList, pc02);
+    QFETCH(QString, endMessage);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    modal.dialogSteps << copying(selected, subfolder);
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), pc01);
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), pc02);
+    checkUntouchedNonStudentEntries(room);
+    QCOMPARE(modal.messageTexts(), QStringList{endMessage});
+    QCOMPARE(modal.messages.first().caption, QStringLiteral("TRELVIX"));
+    QCOMPARE(modal.messages.first().flags, MB_OK);
+}
+
+void TestCopyRun::failedCopyAsksAndGoesOn_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("target without any write bit") << false;
+    QTest::newRow("disk full halfway through the copy") << true;
+}
+
+// PC01's a.txt cannot be replaced; OK goes on with b.txt and then PC02.
+void TestCopyRun::failedCopyAsksAndGoesOn()
+{
+    QFETCH(bool, diskFull);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    const QString failing = room.path(QStringLiteral("room/PC01/a.txt"));
+    std::optional<Qt::CursorShape> cursorWhileCopying;
+    if (diskFull) {
+        platform::setFaultInjector([&](platform::FileStep step, const QString &target) {
+            if (const QCursor *cursor = QApplication::overrideCursor())
+                cursorWhileCopying = cursor->shape();
+            return step == platform::FileStep::CopyData && target == failing ? ENOSPC : 0;
+        });
+    } else {
+        QVERIFY(QFile::setPermissions(failing, QFile::ReadOwner | QFile::ReadGroup));
+    }
+    modal.dialogSteps << copying({"a.txt", "b.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), (QStringList{"a.txt=old", "b.txt=B"}));
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), (QStringList{"a.txt=A", "b.txt=B"}));
+    QCOMPARE(modal.messageTexts(), (QStringList{noteFor(room, "a.txt", "PC01"), kCopied}));
+    QCOMPARE(modal.messages.first().caption, QStringLiteral("Fehler beim Kopieren"));
+    QCOMPARE(modal.messages.first().flags, MB_OKCANCEL);
+    if (diskFull)
+        QCOMPARE(cursorWhileCopying, std::optional(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// Both student folders hold a read-only a.txt; whichever the search gives first asks.
+void TestCopyRun::cancelAtTheFirstQuestionStopsTheRun()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    room.writeFile(QStringLiteral("room/PC02/a.txt"), "old");
+    for (const char *folder : {"room/PC01/a.txt", "room/PC02/a.txt"})
+        QVERIFY(QFile::setPermissions(room.path(QLatin1String(folder)), QFile::ReadOwner));
+    modal.messageAnswers << IDCANCEL;
+    modal.dialogSteps << copying({"a.txt", "b.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QCOMPARE(modal.messages.size(), 1);
+    QCOMPARE(modal.messages.first().caption, QStringLiteral("Fehler beim Kopieren"));
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), QStringList{"a.txt=old"});
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=old"});
+}
+
+void TestCopyRun::plantedLinkIsReplacedNotFollowed()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    room.writeFile(QStringLiteral("teacher-secret.txt"), "marks");
+    QVERIFY(QFile::link(room.path(QStringLiteral("teacher-secret.txt")), room.path(QStringLiteral("room/PC02/a.txt"))));
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QVERIFY(!QFileInfo(room.path(QStringLiteral("room/PC02/a.txt"))).isSymLink());
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=A"});
+    QCOMPARE(room.readFile(QStringLiteral("teacher-secret.txt")), QByteArray("marks"));
+    QCOMPARE(modal.messageTexts(), QStringList{kCopied});
+}
+
+void TestCopyRun::noStudentFolderIsReported_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("rootGone");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("root unreachable") << "PC*" << true << "Fehler beim Zugriff auf\r";
+    QTest::newRow("nothing matches the mask")
+        << "XY*" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
+    QTest::newRow("only a plain file matches the mask")
+        << "PC04" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
+}
+
+void TestCopyRun::noStudentFolderIsReported()
+{
+    QFETCH(QString, mask);
+    QFETCH(bool, rootGone);
+    QFETCH(QString, message);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    SUB_MASK = mask;
+    if (rootGone) {
+        QVERIFY(QDir().rename(room.root(), room.path(QStringLiteral("room-moved"))));
+        message += room.root();
+    }
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QCOMPARE(modal.messageTexts(), QStringList{message});
+    QCOMPARE(room.readFile(QLatin1String(rootGone ? "room-moved/PC04" : "room/PC04")), QByteArray("not a folder"));
+}
+
+void TestCopyRun::copyButtonOffersTheClearingFirst_data()
+{
+    QTest::addColumn<int>("clearingAnswer");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QStringList>("pc01");
+    QTest::addColumn<QStringList>("pc02");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("No, then a copy") << MR_NO << true << QStringList{"a.txt=old", "b.txt=B"}
+                                     << QStringList{"b.txt=B", "work/"} << QStringList{kCopied};
+    QTest::newRow("Yes, then the copy dialog cancelled")
+        << MR_YES << false << QStringList() << QStringList() << QStringList{"Alle Schülerdaten wurden gelöscht"};
+}
+
+void TestCopyRun::copyButtonOffersTheClearingFirst()
+{
+    QFETCH(int, clearingAnswer);
+    QFETCH(bool, copy);
+    QFETCH(QStringList, pc01);
+    QFETCH(QStringList, pc02);
+    QFETCH(QStringList, messages);
+    TestRoom room;
+    ScriptedModal modal;
+    makeRoom(room);
+    room.writeFile(QStringLiteral("room/PC02/work/notes.txt"), "notes");
+    TCOPY_MAIN window;
+    QVERIFY(!window.terminationRequested());
+    modal.messages.clear();
+    QString askedPattern;
+    modal.dialogSteps << [&](QDialog &shown) {
+        askedPattern = static_cast<TDEL_ACTION_DLG &>(shown).LAB_DEL->text();
+        return clearingAnswer;
+    };
+    modal.dialogSteps << (copy ? copying({"b.txt"}) : [](QDialog &shown) {
+        static_cast<TCOPY_ACTION_DLG &>(shown).BTN_CANCEL->click();
+        return shown.result();
+    });
+
+    window.BTN_COPY->click();
+
+    QCOMPARE(modal.dialogsShown, 2);
+    QVERIFY(askedPattern.endsWith(QStringLiteral("(") + room.root() + QStringLiteral("/PC*)")));
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), pc01);
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), pc02);
+    QCOMPARE(modal.messageTexts(), messages);
+}
+
+QTEST_MAIN(TestCopyRun)
+#include "tst_copy_run.moc"

@@ -75,7 +75,8 @@ void makeWritable(int folderFd, const char *name, const QString &fullName)
     struct stat status;
     if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(status.st_mode))
         return;
-    fchmodat(folderFd, name, (status.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+    const mode_t writable = (status.st_mode & 07777) | S_IWUSR;
+    [[maybe_unused]] const int ignored = fchmodat(folderFd, name, writable, AT_SYMLINK_NOFOLLOW);
 }
 
 // Removes one entry from its folder: 0, or the errno of the failure.

@@ -17,6 +17,13 @@ start_private_display() {
   rm -f "$number_file"
   [ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY
+  # The number can be read before the server answers on a busy machine: wait for it.
+  for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb does not answer on $DISPLAY" >&2
+  return 1
 }
 
 # Prints the id of the first visible window of process PID whose title matches the

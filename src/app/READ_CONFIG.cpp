@@ -41,6 +41,22 @@ void addSource(const QString &value)
     SET_SOURCE_FOLDER(name, resolved(folder));
 }
 
+// Takes a required folder into `folder`: the text `missingText` when the value is empty,
+// text 1602 with the value when it is no existing folder.
+bool readFolder(const QString &value, int missingText, QString &folder)
+{
+    folder = resolved(value);
+    if (value.isEmpty()) {
+        tell(GET_TEXT(missingText));
+        return false;
+    }
+    if (!platform::isExistingFolder(folder)) {
+        tell(notReachable(value));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool READ_CONFIG()
@@ -55,27 +71,9 @@ bool READ_CONFIG()
         tell(GET_TEXT(1604));
         return false;
     }
-    const QString target = read(u"TARGET"_s, u"PATH"_s);
-    TARGET_PATH = resolved(target);
-    if (target.isEmpty()) {
-        tell(GET_TEXT(1604));
+    if (!readFolder(read(u"TARGET"_s, u"PATH"_s), 1604, TARGET_PATH)
+        || !readFolder(read(u"HOME"_s, u"PATH"_s), 1605, HOME_PATH))
         return false;
-    }
-    if (!platform::isExistingFolder(TARGET_PATH)) {
-        tell(notReachable(target));
-        return false;
-    }
-
-    const QString home = read(u"HOME"_s, u"PATH"_s);
-    HOME_PATH = resolved(home);
-    if (home.isEmpty()) {
-        tell(GET_TEXT(1605));
-        return false;
-    }
-    if (!platform::isExistingFolder(HOME_PATH)) {
-        tell(notReachable(home));
-        return false;
-    }
 
     const QString zip = read(u"ZIP"_s, u"PROG"_s);
     ZIP_PROG = resolved(zip);

@@ -32,6 +32,8 @@ private slots:
     void deleteButtonAnswers_data();
     void deleteButtonAnswers();
     void maskSelectsSomeFoldersOnly();
+    void linkHoldingTheRoomIsNoStudentFolder_data();
+    void linkHoldingTheRoomIsNoStudentFolder();
     void completionMessage_data();
     void completionMessage();
     void atMostFiveNamesAreShown_data();
@@ -178,6 +180,43 @@ void TestDeleteStudentData::maskSelectsSomeFoldersOnly()
                                QStringLiteral("room/s01/teacher"), QStringLiteral("room/s02/a.txt")}
                               + kSubfoldersOfStudents));
     QCOMPARE(modal.messageTexts(), QStringList{QStringLiteral("Alle Schülerdaten wurden gelöscht")});
+}
+
+void TestDeleteStudentData::linkHoldingTheRoomIsNoStudentFolder_data()
+{
+    QTest::addColumn<QString>("target"); // below the temporary folder
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QString>("message");
+
+    const QStringList students = kFilesOfStudents + kSubfoldersOfStudents;
+    const QString done = QStringLiteral("Alle Schülerdaten wurden gelöscht");
+    const QString noneFound = QStringLiteral("Die Verzeichnisse für die Schülerdaten wurden nicht gefunden");
+    QTest::newRow("the room, among students") << QStringLiteral("room") << QStringLiteral("*.*") << students << done;
+    QTest::newRow("the folder above, among students") << QString() << QStringLiteral("*.*") << students << done;
+    QTest::newRow("the room, alone") << QStringLiteral("room") << QStringLiteral("loop") << QStringList() << noneFound;
+    QTest::newRow("the folder above, alone") << QString() << QStringLiteral("loop") << QStringList() << noneFound;
+}
+
+// A link in the room that leads back to the room or above it would clear the whole room,
+// the teacher's folder beside it and more; it is passed over.
+void TestDeleteStudentData::linkHoldingTheRoomIsNoStudentFolder()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, mask);
+    QFETCH(QStringList, gone);
+    QFETCH(QString, message);
+    TestRoom room;
+    ScriptedModal modal;
+    furnish(room);
+    QVERIFY(QFile::link(room.path(target), room.path(QStringLiteral("room/loop"))));
+    configure(room, mask);
+
+    DELETE_STUDENT_DATA(true);
+    QStringList expected = furnishedWithout(gone) << QStringLiteral("room/loop");
+    expected.sort();
+    QCOMPARE(everything(room), expected);
+    QCOMPARE(modal.messageTexts(), QStringList{message});
 }
 
 void TestDeleteStudentData::completionMessage_data()

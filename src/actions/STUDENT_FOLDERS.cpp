@@ -2,6 +2,7 @@
 
 #include "app/CONFIG.h"
 #include "lang/LANG95_U.h"
+#include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
 #include "util/F_UTIL.h"
 
@@ -14,8 +15,13 @@ StudentFolderSearch FOR_EACH_STUDENT_FOLDER(const std::function<bool(const QStri
     while (const auto entry = search.next()) {
         if (!entry->isFolder || entry->name == u"." || entry->name == u"..")
             continue;
+        const QString folder = JOIN_PATH(TARGET_PATH, entry->name);
+        // A link back to the room or to a folder above it would hand the whole room, and
+        // whatever lies beside it, to the action.
+        if (platform::folderHolds(folder, TARGET_PATH))
+            continue;
         found = true;
-        if (!visit(JOIN_PATH(TARGET_PATH, entry->name)))
+        if (!visit(folder))
             break;
     }
     return found ? StudentFolderSearch::Found : StudentFolderSearch::NoneFound;

@@ -1,7 +1,7 @@
 #pragma once
 // The student folders: the folders below TARGET_PATH whose names match SUB_MASK, found
-// by a search for folders. "." and "..", hidden folders and plain files that happen to
-// match the mask are not student folders.
+// by a search for folders. "." and "..", hidden folders, plain files that happen to
+// match the mask and links that lead back to the room or above it are not student folders.
 
 #include <QString>
 

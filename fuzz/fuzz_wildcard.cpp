@@ -1,6 +1,8 @@
 // The wildcard matcher on any pattern and name (the input is split at its first NUL):
 // no crash or hang, "*" and "*.*" match every name, a name without wildcard characters
-// or trailing dots matches itself, and letter case never matters.
+// or trailing dots matches itself, and letter case never matters where changing it keeps
+// every character one character (U+0130 lowers to "i" plus a combining dot, which is no
+// longer the same name to match).
 
 #include "platform/Wildcard.h"
 
@@ -15,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = split < 0 ? QString() : QString::fromUtf8(input.sliced(split + 1));
 
     const bool matches = platform::matchesWildcard(pattern, name);
-    if (matches != platform::matchesWildcard(pattern.toUpper(), name.toLower()))
+    const QString upperPattern = pattern.toUpper();
+    const QString lowerName = name.toLower();
+    const bool caseChangeKeepsLength = upperPattern.size() == pattern.size() && lowerName.size() == name.size();
+    if (caseChangeKeepsLength && matches != platform::matchesWildcard(upperPattern, lowerName))
         std::abort();
     if (!platform::matchesWildcard(u"*", name) || !platform::matchesWildcard(u"*.*", name))
         std::abort();

@@ -1,8 +1,8 @@
 // The wildcard matcher on any pattern and name (the input is split at its first NUL):
 // no crash or hang, "*" and "*.*" match every name, a name without wildcard characters
-// or trailing dots matches itself, and letter case never matters where changing it keeps
-// every character one character (U+0130 lowers to "i" plus a combining dot, which is no
-// longer the same name to match).
+// or trailing dots matches itself, and letter case never matters. Case is compared where
+// changing it leaves the letters the same under case folding: U+0130 lowers to "i" plus a
+// combining dot and U+0131 uppers to "I", both other letters than the ones they came from.
 
 #include "platform/Wildcard.h"
 
@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool matches = platform::matchesWildcard(pattern, name);
     const QString upperPattern = pattern.toUpper();
     const QString lowerName = name.toLower();
-    const bool caseChangeKeepsLength = upperPattern.size() == pattern.size() && lowerName.size() == name.size();
-    if (caseChangeKeepsLength && matches != platform::matchesWildcard(upperPattern, lowerName))
+    const bool sameLetters
+        = upperPattern.toCaseFolded() == pattern.toCaseFolded() && lowerName.toCaseFolded() == name.toCaseFolded();
+    if (sameLetters && matches != platform::matchesWildcard(upperPattern, lowerName))
         std::abort();
     if (!platform::matchesWildcard(u"*", name) || !platform::matchesWildcard(u"*.*", name))
         std::abort();

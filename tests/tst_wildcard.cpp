@@ -52,10 +52,12 @@ void TestWildcard::matches_data()
     QTest::newRow("two question marks") << "PC??" << "pc07" << true;
     QTest::newRow("two question marks: too short") << "PC??" << "PC7" << false;
     QTest::newRow("question mark: one non-BMP character") << "x?y" << "x\U0001F600y" << true;
-    // Changing its case would make U+0130 two characters ("i" and a combining dot); the
-    // matcher compares single characters, so it stays one, and stays apart from "i".
+    // Turkish dotted and dotless i are letters of their own: changing the case of U+0130
+    // gives "i" plus a combining dot, and of U+0131 gives "I", neither the same letter.
     QTest::newRow("question mark: capital I with dot above") << "?" << "\u0130" << true;
     QTest::newRow("capital I with dot above is not i") << "\u0130" << "i" << false;
+    QTest::newRow("dotless i is not I") << "M\u0131*" << "MI." << false;
+    QTest::newRow("dotless i matches itself") << "M\u0131*?" << "M\u0131." << true;
     QTest::newRow("question mark on empty name") << "?" << "" << false;
 
     QTest::newRow("empty pattern, empty name") << "" << "" << true;

@@ -30,17 +30,42 @@ struct ArchiverRun {
     QString message; // standard error
 };
 
-ArchiverRun runArchiver(const QStringList &arguments, const QString &workingFolder = QString())
+ArchiverRun runProgram(const QString &program, const QStringList &arguments, const QString &workingFolder = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingFolder);
-    process.start(kArchiver, arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()).trimmed()};
+}
+
+ArchiverRun runArchiver(const QStringList &arguments, const QString &workingFolder = QString())
+{
+    return runProgram(kArchiver, arguments, workingFolder);
+}
+
+// Access rights bind an ordinary account only. As root (as in CI) the archiver runs as
+// "nobody", from a copy in the room, with the room opened up to that account and the
+// teacher's folder writable by it.
+ArchiverRun runArchiverAsOrdinaryAccount(const TestRoom &room, const QStringList &arguments)
+{
+    if (::geteuid() != 0)
+        return runArchiver(arguments);
+    const QString copy = room.path(u"program/trelvix-zip"_s);
+    room.makeFolder(u"program"_s);
+    if (!QFile::copy(kArchiver, copy))
+        return {};
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                      | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(copy, open);
+    QFile::setPermissions(room.path(QString()), open);
+    QFile::setPermissions(room.home(), open | QFile::WriteGroup | QFile::WriteOther);
+    return runProgram(u"setpriv"_s, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, copy}
+                                        + arguments);
 }
 
 // The entry names as stored, byte for byte, sorted.
@@ -121,6 +146,8 @@ private slots:
     void sameEntryIsReplaced();
     void archiveInsideTheRoomIsNotTaken();
     void withoutRecursionOnlyThePatternFolder();
+    void unreadableWorkIsPassedOverAndNamed_data();
+    void unreadableWorkIsPassedOverAndNamed();
     void failedRunLeavesTheArchiveAlone_data();
     void failedRunLeavesTheArchiveAlone();
     void badArgumentsGetTheUsage_data();
@@ -207,6 +234,51 @@ void TestArchiver::withoutRecursionOnlyThePatternFolder()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.message, u"1 Datei aus 1 Ordner in %1 gesammelt."_s.arg(archive));
     QCOMPARE(entries(archive), QStringList{u"liste.doc"_s});
+}
+
+void TestArchiver::unreadableWorkIsPassedOverAndNamed_data()
+{
+    QTest::addColumn<QStringList>("locked"); // below the room
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("collected");
+    QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
+
+    QTest::newRow("a locked file") << QStringList{u"PC02/brief.doc"_s} << 3
+                                   << QStringList{u"PC01/Entwurf/entwurf.doc"_s, u"PC01/aufsatz.doc"_s}
+                                   << u"2 Dateien aus 1 Ordner in @ARCHIVE@ gesammelt.\n"
+                                      "Nicht lesbar und darum nicht gesammelt:\n@ROOT@/PC02/brief.doc"_s;
+    QTest::newRow("a locked folder") << QStringList{u"PC01/Entwurf"_s} << 3
+                                     << QStringList{u"PC01/aufsatz.doc"_s, u"PC02/brief.doc"_s}
+                                     << u"2 Dateien aus 2 Ordnern in @ARCHIVE@ gesammelt.\n"
+                                        "Nicht lesbar und darum nicht gesammelt:\n@ROOT@/PC01/Entwurf"_s;
+    QTest::newRow("everything locked")
+        << QStringList{u"PC01"_s, u"PC02/brief.doc"_s} << 1 << QStringList{u"(no archive)"_s}
+        << u"Keine der Dateien kann gelesen werden:\n@ROOT@/PC01\n@ROOT@/PC02/brief.doc\n"
+           "Das Archiv @ARCHIVE@ wurde nicht angelegt."_s;
+}
+
+// One student's locked work does not stop the collection of the others'.
+void TestArchiver::unreadableWorkIsPassedOverAndNamed()
+{
+    QFETCH(QStringList, locked);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, collected);
+    QFETCH(QString, message);
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
+    room.writeFile(u"room/PC01/Entwurf/entwurf.doc"_s, "Entwurf");
+    room.writeFile(u"room/PC02/brief.doc"_s, "Brief");
+    for (const QString &entry : locked)
+        QVERIFY(QFile::setPermissions(room.path(u"room/"_s + entry), {}));
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    const ArchiverRun run = runArchiverAsOrdinaryAccount(room, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+    for (const QString &entry : locked) // so that the room can be removed again
+        QFile::setPermissions(room.path(u"room/"_s + entry), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.message, message.replace(u"@ROOT@"_s, room.root()).replace(u"@ARCHIVE@"_s, archive));
+    QCOMPARE(entries(archive), collected);
 }
 
 void TestArchiver::failedRunLeavesTheArchiveAlone_data()

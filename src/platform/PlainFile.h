@@ -8,4 +8,7 @@ namespace platform {
 // reading it neither blocks nor reads without end. A dangling link is none.
 bool isPlainFile(const QString &path);
 
+// Whether the file can be opened for reading now; a link is not followed.
+bool opensForReading(const QString &path);
+
 } // namespace platform

@@ -10,7 +10,7 @@ class ConsoleReporter : public ZipReporter {
 public:
     void collecting(const QString &, qsizetype) override {}
     void writing(const QString &, double) override {}
-    void finished(bool, const QString &message) override
+    void finished(ZipOutcome, const QString &message) override
     {
         std::fputs(platform::toNativeName(message + u'\n').constData(), stderr);
     }

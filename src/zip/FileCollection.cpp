@@ -2,6 +2,7 @@
 
 #include "platform/EntryStatus.h"
 #include "platform/FolderSearch.h"
+#include "platform/PlainFile.h"
 #include "platform/Wildcard.h"
 #include "util/F_UTIL.h"
 
@@ -31,10 +32,13 @@ public:
         QList<std::pair<QString, QString>> pending{{split.folder, QString()}}; // folder, entry prefix
         while (!pending.isEmpty()) {
             const auto [folder, prefix] = pending.takeFirst();
-            if (!addFolder(folder, prefix, split.wildcard, pending)) {
+            if (addFolder(folder, prefix, split.wildcard, pending))
+                continue;
+            if (prefix.isEmpty()) {
                 m_collection.unreadableFolder = folder;
                 return false;
             }
+            m_collection.unreadable.append(folder);
         }
         return true;
     }
@@ -60,7 +64,7 @@ private:
                 pending.append({path, prefix + entry->name + u'/'});
             else if (status->kind == platform::EntryKind::PlainFile && !isArchive(*status)
                      && platform::matchesWildcard(wildcard, entry->name))
-                add({path, prefix + entry->name});
+                addReadable({path, prefix + entry->name});
         }
         return true;
     }
@@ -68,6 +72,14 @@ private:
     bool isArchive(const platform::EntryStatus &status) const
     {
         return m_archive && m_archive->device == status.device && m_archive->inode == status.inode;
+    }
+
+    void addReadable(const CollectedFile &file)
+    {
+        if (platform::opensForReading(file.path))
+            add(file);
+        else
+            m_collection.unreadable.append(file.path);
     }
 
     void add(const CollectedFile &file)

@@ -2,7 +2,9 @@
 // The files an archiver run takes: every plain file whose name matches a pattern's
 // wildcard (without regard to case) in the pattern's folder and, when asked, in every
 // folder below it. Hidden files and folders (names beginning with ".") are passed over,
-// links are never followed, and the archive itself is never taken.
+// links are never followed, and the archive itself is never taken. A file or a folder
+// below the pattern's folder that cannot be read is passed over and named, so that one
+// student's locked file does not stop the collection of the others' work.
 
 #include "zip/ZipArguments.h"
 
@@ -18,7 +20,8 @@ struct CollectedFile {
 
 struct Collection {
     QList<CollectedFile> files; // one per entry name; a later pattern's file wins
-    QString unreadableFolder;   // a folder that could not be read; the run must not go on
+    QStringList unreadable;     // files and folders below a pattern's folder that could not be read
+    QString unreadableFolder;   // a pattern's own folder that could not be read; the run must not go on
 };
 
 // `onFound` is told how many files have been found so far, now and then.

@@ -37,13 +37,20 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void finished(bool succeeded, const QString &message) override
+    void finished(ZipOutcome outcome, const QString &message) override
     {
         m_window.hide();
-        if (succeeded)
+        switch (outcome) {
+        case ZipOutcome::Written:
             QMessageBox::information(nullptr, kTitle, message);
-        else
+            break;
+        case ZipOutcome::WrittenWithGaps:
+            QMessageBox::warning(nullptr, kTitle, message);
+            break;
+        case ZipOutcome::NothingWritten:
             QMessageBox::critical(nullptr, kTitle, message);
+            break;
+        }
     }
 
 private:

@@ -6,13 +6,19 @@
 
 #include <memory>
 
+enum class ZipOutcome {
+    Written,          // every file found is in the archive
+    WrittenWithGaps,  // the archive was written, but files that could not be read are missing
+    NothingWritten,   // the archive was left as it was
+};
+
 class ZipReporter {
 public:
     virtual ~ZipReporter() = default;
 
     virtual void collecting(const QString &archive, qsizetype found) = 0;
     virtual void writing(const QString &archive, double done) = 0; // done: 0 to 1
-    virtual void finished(bool succeeded, const QString &message) = 0;
+    virtual void finished(ZipOutcome outcome, const QString &message) = 0;
 };
 
 // A progress window and a closing message box. Needs a QApplication.

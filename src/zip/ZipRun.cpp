@@ -13,13 +13,25 @@ QString counted(qsizetype count, const QString &one, const QString &many)
     return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
 }
 
+constexpr qsizetype kUnreadableNamesShown = 5;
+
+// The first few of the files and folders that could not be read, in order, one per line.
+QString unreadableNames(QStringList unreadable)
+{
+    unreadable.sort();
+    QString names = unreadable.first(qMin(unreadable.size(), kUnreadableNamesShown)).join(u'\n');
+    if (unreadable.size() > kUnreadableNamesShown)
+        names += u"\n…"_s;
+    return names;
+}
+
 // Every failure ends with what became of the archive: nothing was written to it.
 int failed(ZipReporter &reporter, const QString &problem, const QString &archive, bool archiveExisted)
 {
     const QString outcome = archiveExisted ? u"Das Archiv %1 bleibt, wie es war."_s.arg(archive)
                                            : u"Das Archiv %1 wurde nicht angelegt."_s.arg(archive);
-    reporter.finished(false, problem + u'\n' + outcome);
-    return 1;
+    reporter.finished(ZipOutcome::NothingWritten, problem + u'\n' + outcome);
+    return kZipFailed;
 }
 
 } // namespace
@@ -33,6 +45,9 @@ int runZip(const ZipRequest &request, ZipReporter &reporter)
     if (!collection.unreadableFolder.isEmpty())
         return failed(reporter, u"Der Ordner %1 kann nicht gelesen werden."_s.arg(collection.unreadableFolder),
                       request.archive, archiveExisted);
+    if (collection.files.isEmpty() && !collection.unreadable.isEmpty())
+        return failed(reporter, u"Keine der Dateien kann gelesen werden:\n"_s + unreadableNames(collection.unreadable),
+                      request.archive, archiveExisted);
     if (collection.files.isEmpty())
         return failed(reporter, u"Keine Datei passt zu %1."_s.arg(request.patterns.join(u", "_s)),
                       request.archive, archiveExisted);
@@ -42,9 +57,14 @@ int runZip(const ZipRequest &request, ZipReporter &reporter)
     if (!error.isEmpty())
         return failed(reporter, u"Fehler beim Schreiben: %1"_s.arg(error), request.archive, archiveExisted);
 
-    reporter.finished(true, u"%1 aus %2 in %3 gesammelt."_s
-                                .arg(counted(collection.files.size(), u"Datei"_s, u"Dateien"_s),
-                                     counted(folderCount(collection.files), u"Ordner"_s, u"Ordnern"_s),
-                                     request.archive));
-    return 0;
+    const QString written = u"%1 aus %2 in %3 gesammelt."_s.arg(
+        counted(collection.files.size(), u"Datei"_s, u"Dateien"_s),
+        counted(folderCount(collection.files), u"Ordner"_s, u"Ordnern"_s), request.archive);
+    if (collection.unreadable.isEmpty()) {
+        reporter.finished(ZipOutcome::Written, written);
+        return kZipWritten;
+    }
+    reporter.finished(ZipOutcome::WrittenWithGaps, written + u"\nNicht lesbar und darum nicht gesammelt:\n"_s
+                                                        + unreadableNames(collection.unreadable));
+    return kZipWrittenWithGaps;
 }

@@ -4,5 +4,11 @@
 #include "zip/ZipArguments.h"
 #include "zip/ZipReporter.h"
 
-// The process's exit status: 0 when the files went into the archive.
+// The process's exit statuses.
+constexpr int kZipWritten = 0;         // every file found went into the archive
+constexpr int kZipFailed = 1;          // nothing was written
+constexpr int kZipBadCommandLine = 2;  // the command line was not understood
+constexpr int kZipWrittenWithGaps = 3; // written, but files that could not be read are missing
+
+// Returns one of the exit statuses above.
 int runZip(const ZipRequest &request, ZipReporter &reporter);

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     const std::optional<ZipRequest> request = parseZipArguments(arguments);
     if (!request) {
         std::fputs(qPrintable(zipUsage() + u'\n'), stderr);
-        return 2;
+        return kZipBadCommandLine;
     }
 
     if (!hasDisplay())

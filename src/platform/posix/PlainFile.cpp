@@ -2,7 +2,9 @@
 
 #include "platform/NativeName.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -11,6 +13,16 @@ bool isPlainFile(const QString &path)
     struct stat status {};
     // stat follows links, so a link counts as what it points to.
     return stat(toNativeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool opensForReading(const QString &path)
+{
+    // Non-blocking, so that a file swapped for a pipe since it was listed cannot stall.
+    const int fd = open(toNativeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-// A full room under stress: clearing while another thread keeps changing the room, odd
+// A full room under stress: clearing while another process keeps changing the room, odd
 // file names and very long paths, a folder of 100,000 files in the copy dialog, and
 // huge INI and language files.
 
@@ -18,11 +18,13 @@
 #include <QFile>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
+#include <string>
+#include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestStress : public QObject {
@@ -46,6 +48,64 @@ bool makeRawFile(const QByteArray &folder, const QByteArray &name)
     ::close(fd);
     return written;
 }
+
+// A process that keeps adding and removing files and folders in the student folders, as
+// a student's machine might during a clearing, until it is stopped. The paths are made
+// beforehand: after a fork only plain system calls are safe.
+class RoomWriter {
+public:
+    explicit RoomWriter(const TestRoom &room)
+    {
+        for (int student = 1; student <= 6; ++student) {
+            for (int folder = 0; folder < 7; ++folder) {
+                const std::string path
+                    = platform::toNativeName(room.path(QStringLiteral("room/PC%1/new%2").arg(student).arg(folder)))
+                          .toStdString();
+                m_folders.push_back(path);
+                for (int file = 0; file < 5; ++file)
+                    m_files.push_back(path + "/n" + std::to_string(file));
+            }
+        }
+        m_pid = fork();
+        if (m_pid == 0)
+            keepWriting();
+    }
+
+    ~RoomWriter() { stop(); }
+
+    bool started() const { return m_pid > 0; }
+
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    [[noreturn]] void keepWriting() const
+    {
+        for (size_t round = 0;; ++round) {
+            const size_t folder = round % m_folders.size();
+            mkdir(m_folders[folder].c_str(), 0755);
+            const std::string &file = m_files[folder * 5 + round % 5];
+            const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd >= 0)
+                ::close(fd);
+            if (round % 3 == 0) {
+                for (size_t other = 0; other < 5; ++other)
+                    unlink(m_files[folder * 5 + other].c_str());
+                rmdir(m_folders[folder].c_str());
+            }
+        }
+    }
+
+    std::vector<std::string> m_folders;
+    std::vector<std::string> m_files; // five per folder
+    pid_t m_pid = -1;
+};
 
 QStringList entriesOf(const QString &folder)
 {
@@ -76,21 +136,10 @@ void TestStress::clearingWhileTheRoomChanges()
         QVERIFY(QFile::link(room.path(QStringLiteral("outside")), room.path(QStringLiteral("room/PC%1/link").arg(student))));
     }
 
-    // Another writer keeps adding and removing files and folders in the student folders
-    // while the clearing runs.
-    std::atomic<bool> stop = false;
-    std::thread writer([&] {
-        for (int round = 0; round < 20000 && !stop; ++round) {
-            const QString folder = room.path(QStringLiteral("room/PC%1/new%2").arg(round % 6 + 1).arg(round % 7));
-            QDir().mkpath(folder);
-            QFile(folder + QStringLiteral("/n%1").arg(round)).open(QIODevice::WriteOnly);
-            if (round % 3 == 0)
-                QDir(folder).removeRecursively();
-        }
-    });
+    RoomWriter writer(room);
+    QVERIFY(writer.started());
     DELETE_STUDENT_DATA(true);
-    stop = true;
-    writer.join();
+    writer.stop();
 
     QCOMPARE(room.readFile(QStringLiteral("outside/keep.txt")), QByteArray("teacher's"));
     for (int student = 1; student <= 6; ++student)

@@ -5,6 +5,7 @@
 #include "actions/FileList.h"
 #include "actions/TabControl.h"
 #include "app/CONFIG.h"
+#include "app/FormButton.h"
 #include "lang/LANG95_U.h"
 #include "platform/ClassicFont.h"
 #include "platform/Modal.h"
@@ -19,16 +20,6 @@ namespace {
 constexpr QPoint kDesignedPlace(194, 168);
 constexpr QSize kClientSize(688, 453);
 constexpr int kDirectoryListWidth = 313;
-
-QPushButton *button(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *button = new QPushButton(QString::fromLatin1(name), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // Enter presses the button that has the focus, else the default button.
-    button->setAutoDefault(true);
-    return button;
-}
 
 } // namespace
 
@@ -65,10 +56,10 @@ void TCOPY_ACTION_DLG::createControls()
     lists->addWidget(SOURCE_DIRLIST);
     lists->addWidget(SOURCE_FILELIST);
 
-    BTN_SELNIX = button(this, "BTN_SELNIX", QRect(8, 416, 150, 25));
-    BTN_SELALL = button(this, "BTN_SELALL", QRect(168, 416, 150, 25));
-    BTN_CANCEL = button(this, "BTN_CANCEL", QRect(368, 416, 150, 25));
-    BTN_COPY = button(this, "BTN_COPY", QRect(528, 416, 150, 25));
+    BTN_SELNIX = formButton(this, "BTN_SELNIX", QRect(8, 416, 150, 25));
+    BTN_SELALL = formButton(this, "BTN_SELALL", QRect(168, 416, 150, 25));
+    BTN_CANCEL = formButton(this, "BTN_CANCEL", QRect(368, 416, 150, 25));
+    BTN_COPY = formButton(this, "BTN_COPY", QRect(528, 416, 150, 25));
     BTN_COPY->setDefault(true);
 
     setTabOrder(TAB_SOURCES, SOURCE_DIRLIST);

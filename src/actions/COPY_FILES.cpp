@@ -1,9 +1,9 @@
 #include "actions/COPY_FILES.h"
 
 #include "actions/STUDENT_FOLDERS.h"
-#include "actions/WaitCursor.h"
 #include "lang/LANG95_U.h"
 #include "platform/FileCopy.h"
+#include "platform/OverrideCursor.h"
 #include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 
@@ -24,7 +24,8 @@ void COPY_TO_STUDENT_FOLDERS(const QString &sourceFolder, const QStringList &nam
     bool goOn = true;
     StudentFolderSearch outcome;
     {
-        const WaitCursor busy;
+        // No progress display: the wait cursor says that the action is running.
+        const platform::OverrideCursor busy(Qt::WaitCursor);
         outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
             goOn = COPY_SELECTED_TO(sourceFolder, names, folder);
             return goOn;

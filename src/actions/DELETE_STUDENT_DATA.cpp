@@ -1,9 +1,9 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
 #include "actions/STUDENT_FOLDERS.h"
-#include "actions/WaitCursor.h"
 #include "lang/LANG95_U.h"
 #include "platform/FolderClearing.h"
+#include "platform/OverrideCursor.h"
 #include "util/TOOLS95.h"
 
 void EntriesThatStayed::add(const QString &fullName)
@@ -32,7 +32,8 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
     EntriesThatStayed stayed;
     StudentFolderSearch outcome;
     {
-        const WaitCursor busy;
+        // No progress display: the wait cursor says that the action is running.
+        const platform::OverrideCursor busy(Qt::WaitCursor);
         outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
             CLEAR_DIR(folder, with_subfolders, stayed);
             return true;

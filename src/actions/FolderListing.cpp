@@ -12,8 +12,6 @@ namespace {
 
 const QString kEveryName = QStringLiteral("*.*");
 
-bool isHidden(const QString &name) { return name.startsWith(u'.'); }
-
 // Sort keys are compared as bytes, which keeps sorting a folder of 100,000 files quick.
 // The names are case-folded first because a collator for the "C" locale makes its keys
 // from the plain text, whatever its case setting; names that differ in letter case alone
@@ -56,7 +54,7 @@ QStringList plainFilesOf(const QString &folder)
     platform::FolderSearch search(JOIN_PATH(folder, kEveryName), platform::SearchFor::Files);
     QStringList files;
     while (const auto entry = search.next()) {
-        if (entry->isPlainFile && !isHidden(entry->name))
+        if (entry->isPlainFile && !platform::isHiddenName(entry->name))
             files.append(entry->name);
     }
     sortByName(files);

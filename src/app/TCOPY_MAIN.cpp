@@ -5,6 +5,7 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/DEL_ACTION_DLG.h"
 #include "app/CONFIG.h"
+#include "app/FormButton.h"
 #include "app/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "platform/ClassicFont.h"
@@ -20,16 +21,6 @@ namespace {
 // The window is designed at 577 x 435 pixels with its frame; the classic frame takes 4
 // pixels on each side and a 19-pixel title bar, which leaves this client area.
 constexpr QSize kClientSize(569, 408);
-
-QPushButton *actionButton(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *button = new QPushButton(QString::fromLatin1(name), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // As on the classic desktop, Enter presses the button that has the focus.
-    button->setAutoDefault(true);
-    return button;
-}
 
 QLabel *label(QWidget *parent, const char *name, QRect geometry)
 {
@@ -56,7 +47,7 @@ void TCOPY_MAIN::createControls()
     setFont(platform::classicFont());
     resize(kClientSize);
 
-    BTN_EXIT = actionButton(this, "BTN_EXIT", QRect(432, 368, 120, 25));
+    BTN_EXIT = formButton(this, "BTN_EXIT", QRect(432, 368, 120, 25));
 
     LAB_ACTION = label(this, "LAB_ACTION", QRect(80, 40, 409, 25));
     LAB_ACTION->setAlignment(Qt::AlignCenter);
@@ -67,10 +58,10 @@ void TCOPY_MAIN::createControls()
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 72, 553, 273);
-    BTN_COPY = actionButton(GroupBox1, "BTN_COPY", QRect(10, 24, 535, 41));
-    BTN_DEL = actionButton(GroupBox1, "BTN_DEL", QRect(10, 88, 535, 41));
-    BTN_EINSAMMELN = actionButton(GroupBox1, "BTN_EINSAMMELN", QRect(10, 152, 535, 41));
-    BTN_AUSTEILEN = actionButton(GroupBox1, "BTN_AUSTEILEN", QRect(10, 216, 535, 41));
+    BTN_COPY = formButton(GroupBox1, "BTN_COPY", QRect(10, 24, 535, 41));
+    BTN_DEL = formButton(GroupBox1, "BTN_DEL", QRect(10, 88, 535, 41));
+    BTN_EINSAMMELN = formButton(GroupBox1, "BTN_EINSAMMELN", QRect(10, 152, 535, 41));
+    BTN_AUSTEILEN = formButton(GroupBox1, "BTN_AUSTEILEN", QRect(10, 216, 535, 41));
 
     LAB_COPYRIGHT = label(this, "LAB_COPYRIGHT", QRect(32, 376, 377, 25));
     LAB_COPYRIGHT->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -27,9 +27,6 @@ QString firstCharacters(const QString &text, int count)
     return text.left(end);
 }
 
-// A name beginning with "." is hidden; such files are not offered.
-bool isHidden(const QString &fileName) { return fileName.startsWith(u'.'); }
-
 // Only the first non-empty line of a file can declare its language.
 std::optional<QString> declaredLanguage(const QString &path)
 {
@@ -83,7 +80,8 @@ QList<LanguageChoice> FIND_LANGUAGES(const QString &folder, const QString &defau
     platform::FolderSearch search(JOIN_PATH(folder, QStringLiteral("*.MSG")), platform::SearchFor::Files);
     while (const std::optional<platform::FoundEntry> entry = search.next()) {
         const QString path = JOIN_PATH(folder, entry->name);
-        if (isHidden(entry->name) || !platform::isPlainFile(path))
+        // Hidden files are not offered.
+        if (platform::isHiddenName(entry->name) || !platform::isPlainFile(path))
             continue;
         languageFileFound = true;
         const std::optional<QString> name = declaredLanguage(path);

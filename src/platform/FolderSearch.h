@@ -17,6 +17,9 @@ namespace platform {
 
 enum class SearchFor { Folders, Files };
 
+// A hidden name: one that begins with ".".
+inline bool isHiddenName(QStringView name) { return name.startsWith(u'.'); }
+
 struct FoundEntry {
     QString name;  // the entry's name without folder
     bool isFolder;    // a folder, or a link to one

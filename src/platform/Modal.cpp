@@ -1,5 +1,7 @@
 #include "platform/Modal.h"
 
+#include "platform/OverrideCursor.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
@@ -10,22 +12,14 @@ namespace platform {
 
 namespace {
 
-// A question is answered with the ordinary pointer, also when it comes in the middle of
-// an action that shows the wait cursor (a failed copy asks whether to go on).
-class ArrowWhileAsking {
-public:
-    ArrowWhileAsking() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~ArrowWhileAsking() { QApplication::restoreOverrideCursor(); }
-    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
-    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
-};
-
 // Qt's own windows, modal over the window that is active.
 class QtModal : public Modal {
 public:
     int messageBox(const QString &text, const QString &caption, int flags) override
     {
-        const ArrowWhileAsking pointer;
+        // A question is answered with the ordinary pointer, also when it comes in the middle
+        // of an action that shows the wait cursor (a failed copy asks whether to go on).
+        const OverrideCursor pointer(Qt::ArrowCursor);
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(caption);
         box.setTextFormat(Qt::PlainText);

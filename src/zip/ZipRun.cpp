@@ -25,37 +25,32 @@ QString unreadableNames(QStringList unreadable)
     return names;
 }
 
-// Every failure ends with what became of the archive: nothing was written to it.
-int failed(ZipReporter &reporter, const QString &problem, const QString &archive, bool archiveExisted)
-{
-    const QString outcome = archiveExisted ? u"Das Archiv %1 bleibt, wie es war."_s.arg(archive)
-                                           : u"Das Archiv %1 wurde nicht angelegt."_s.arg(archive);
-    reporter.finished(ZipOutcome::NothingWritten, problem + u'\n' + outcome);
-    return kZipFailed;
-}
-
 } // namespace
 
 int runZip(const ZipRequest &request, ZipReporter &reporter)
 {
     const bool archiveExisted = platform::entryStatus(request.archive).has_value();
+    // Every failure ends with what became of the archive: nothing was written to it.
+    const auto failed = [&](const QString &problem) {
+        const QString outcome = archiveExisted ? u"Das Archiv %1 bleibt, wie es war."_s.arg(request.archive)
+                                               : u"Das Archiv %1 wurde nicht angelegt."_s.arg(request.archive);
+        reporter.finished(ZipOutcome::NothingWritten, problem + u'\n' + outcome);
+        return kZipFailed;
+    };
     reporter.collecting(request.archive, 0);
     const Collection collection
         = collectFiles(request, [&](qsizetype found) { reporter.collecting(request.archive, found); });
     if (!collection.unreadableFolder.isEmpty())
-        return failed(reporter, u"Der Ordner %1 kann nicht gelesen werden."_s.arg(collection.unreadableFolder),
-                      request.archive, archiveExisted);
+        return failed(u"Der Ordner %1 kann nicht gelesen werden."_s.arg(collection.unreadableFolder));
     if (collection.files.isEmpty() && !collection.unreadable.isEmpty())
-        return failed(reporter, u"Keine der Dateien kann gelesen werden:\n"_s + unreadableNames(collection.unreadable),
-                      request.archive, archiveExisted);
+        return failed(u"Keine der Dateien kann gelesen werden:\n"_s + unreadableNames(collection.unreadable));
     if (collection.files.isEmpty())
-        return failed(reporter, u"Keine Datei passt zu %1."_s.arg(request.patterns.join(u", "_s)),
-                      request.archive, archiveExisted);
+        return failed(u"Keine Datei passt zu %1."_s.arg(request.patterns.join(u", "_s)));
 
     const QString error
         = writeArchive(request.archive, collection.files, [&](double done) { reporter.writing(request.archive, done); });
     if (!error.isEmpty())
-        return failed(reporter, u"Fehler beim Schreiben: %1"_s.arg(error), request.archive, archiveExisted);
+        return failed(u"Fehler beim Schreiben: %1"_s.arg(error));
 
     const QString written = u"%1 aus %2 in %3 gesammelt."_s.arg(
         counted(collection.files.size(), u"Datei"_s, u"Dateien"_s),

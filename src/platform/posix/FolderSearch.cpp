@@ -16,8 +16,6 @@ struct FolderSearch::State {
 
 namespace {
 
-bool isHidden(const QString &name) { return name.startsWith(u'.'); }
-
 bool isDotEntry(const QString &name) { return name == u"." || name == u".."; }
 
 enum class EntryKind { Folder, PlainFile, Other };
@@ -70,7 +68,7 @@ std::optional<FoundEntry> FolderSearch::next()
         const QString name = fromNativeName(entry->d_name);
         // A search for folders passes over hidden entries but, like the file search it
         // stands in for, still gives "." and "..".
-        if (m_state->what == SearchFor::Folders && isHidden(name) && !isDotEntry(name))
+        if (m_state->what == SearchFor::Folders && isHiddenName(name) && !isDotEntry(name))
             continue;
         if (!matchesWildcard(m_state->wildcard, name))
             continue;

@@ -12,12 +12,22 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <zip.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,24 +38,32 @@ const QString kArchiver = QStringLiteral(TRELVIX_BIN_DIR "/trelvix-zip");
 struct ArchiverRun {
     int exitCode = -1;
     QString message; // standard error
+    QString output;  // standard output
 };
 
-ArchiverRun runProgram(const QString &program, const QStringList &arguments, const QString &workingFolder = QString())
+// The archiver speaks the desktop's language; unless a test says otherwise, German.
+ArchiverRun runProgram(const QString &program, const QStringList &arguments, const QString &workingFolder = QString(),
+                       const QString &language = u"de_DE.UTF-8"_s)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (const QString &name : {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
+        environment.remove(name);
+    environment.insert(u"LANG"_s, language);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingFolder);
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()).trimmed(),
+            QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
 }
 
-ArchiverRun runArchiver(const QStringList &arguments, const QString &workingFolder = QString())
+ArchiverRun runArchiver(const QStringList &arguments, const QString &workingFolder = QString(),
+                        const QString &language = u"de_DE.UTF-8"_s)
 {
-    return runProgram(kArchiver, arguments, workingFolder);
+    return runProgram(kArchiver, arguments, workingFolder, language);
 }
 
 // Access rights bind an ordinary account only. As root (as in CI) the archiver runs as
@@ -77,6 +95,20 @@ QStringList entries(const QString &archive)
         return {u"(no archive)"_s};
     for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
         names.append(platform::fromNativeName(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW)));
+    zip_discard(zip);
+    names.sort();
+    return names;
+}
+
+// The entry names as an unzip tool shows them: UTF-8 only where the entry is marked so.
+QStringList shownEntries(const QString &archive)
+{
+    QStringList names;
+    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_RDONLY, nullptr);
+    if (!zip)
+        return {u"(no archive)"_s};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+        names.append(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_STRICT)));
     zip_discard(zip);
     names.sort();
     return names;
@@ -137,6 +169,56 @@ void layOutRoom(const TestRoom &room)
     QVERIFY(QFile::link(room.path(u"teacher"_s), room.path(u"room/PC02/lehrer"_s)));
 }
 
+// A process that keeps swapping names in the room for links to the teacher's files, for a
+// pipe and back, as a student might while the archiver runs, until it is stopped. Each
+// swap exchanges two names in one step. The paths are made beforehand: after a fork only
+// plain system calls are safe.
+class RoomSwapper {
+public:
+    void exchange(const QString &path, const QString &other)
+    {
+        m_pairs.emplace_back(platform::toNativeName(path).toStdString(), platform::toNativeName(other).toStdString());
+    }
+
+    void start()
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            for (;;) {
+                for (const auto &[path, other] : m_pairs)
+                    renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+            }
+        }
+    }
+
+    ~RoomSwapper()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    pid_t m_pid = -1;
+};
+
+// Enough work in `count` student folders that a run takes a noticeable moment.
+void fillRoom(const TestRoom &room, int count, const QString &extension = u"doc"_s)
+{
+    const QByteArray content(64 * 1024, 'w');
+    for (int student = 1; student <= count; ++student) {
+        for (int file = 0; file < 10; ++file)
+            room.writeFile(u"room/PC%1/arbeit%2.%3"_s.arg(student, 2, 10, QChar(u'0')).arg(file).arg(extension), content);
+    }
+}
+
+QStringList teacherFolder(const TestRoom &room)
+{
+    return QDir(room.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 class TestArchiver : public QObject {
@@ -152,6 +234,16 @@ private slots:
     void failedRunLeavesTheArchiveAlone();
     void badArgumentsGetTheUsage_data();
     void badArgumentsGetTheUsage();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void messagesFollowTheDesktopLanguage_data();
+    void messagesFollowTheDesktopLanguage();
+    void foreignNamesNeverBlockALaterCollect_data();
+    void foreignNamesNeverBlockALaterCollect();
+    void swappedEntriesAreNeverReadThrough();
+    void linkedStudentFoldersAreCollected();
+    void twoRunsIntoOneArchiveKeepBoth();
+    void leftoversOfAKilledRunAreRemoved();
 };
 
 void TestArchiver::collectPacksTheRoom()
@@ -180,9 +272,10 @@ void TestArchiver::collectPacksTheRoom()
     const ArchiverRun firstRun = runArchiver(first.arguments);
     QCOMPARE(firstRun.exitCode, 0);
     QCOMPARE(firstRun.message, u"5 Dateien aus 4 Ordnern in %1 gesammelt."_s.arg(archive));
+    // The name that is not UTF-8 is stored as the student sees it, marked as UTF-8.
     const QStringList docs{u"PC01/Entwurf/entwurf.doc"_s, u"PC01/aufsatz.doc"_s, u"PC02/BRIEF.DOC"_s,
-                           platform::fromNativeName(Latin1NamedFile::entryName), u"liste.doc"_s};
-    QCOMPARE(entries(archive), docs);
+                           u"PC03/übung.doc"_s, u"liste.doc"_s};
+    QCOMPARE(shownEntries(archive), docs);
     QCOMPARE(entryContent(archive, u"PC01/Entwurf/entwurf.doc"_s), "Entwurf");
 
     // A second collect into the same archive adds to it.
@@ -190,7 +283,7 @@ void TestArchiver::collectPacksTheRoom()
     QCOMPARE(secondRun.exitCode, 0);
     QStringList both = docs + QStringList{u"PC01/notizen.txt"_s};
     both.sort();
-    QCOMPARE(entries(archive), both);
+    QCOMPARE(shownEntries(archive), both);
 }
 
 void TestArchiver::sameEntryIsReplaced()
@@ -348,6 +441,257 @@ void TestArchiver::badArgumentsGetTheUsage()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.message, u"Aufruf: trelvix-zip -a [-r] ARCHIV MUSTER..."_s);
     QVERIFY(!room.exists(u"room/k.zip"_s));
+}
+
+void TestArchiver::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output"); // its first line
+
+    QTest::newRow("--help") << QStringList{u"--help"_s} << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
+    QTest::newRow("--help among the options") << QStringList{u"-a"_s, u"--help"_s, u"k.zip"_s}
+                                              << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
+    QTest::newRow("--version") << QStringList{u"--version"_s} << u"trelvix-zip " TRELVIX_VERSION ""_s;
+}
+
+// What a script or man expects: the answer on standard output, status 0, nothing done.
+void TestArchiver::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    TestRoom room;
+
+    const ArchiverRun run = runArchiver(arguments, room.root(), u"C.UTF-8"_s);
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output.section(u'\n', 0, 0), output);
+    QCOMPARE(run.message, QString());
+    QCOMPARE(QDir(room.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestArchiver::messagesFollowTheDesktopLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("pattern"); // below the room; empty: a wrong call
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
+
+    QTest::newRow("wrong call, English") << u"C.UTF-8"_s << QString() << 2
+                                         << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
+    QTest::newRow("nothing found, English") << u"en_GB.UTF-8"_s << u"*.pas"_s << 1
+                                            << u"No file matches @ROOT@/*.pas.\nThe archive @ARCHIVE@ was not created."_s;
+    QTest::newRow("nothing found, German") << u"de_DE.UTF-8"_s << u"*.pas"_s << 1
+                                           << u"Keine Datei passt zu @ROOT@/*.pas.\n"
+                                              "Das Archiv @ARCHIVE@ wurde nicht angelegt."_s;
+    QTest::newRow("collected, Austrian German") << u"de_AT.UTF-8"_s << u"*.doc"_s << 0
+                                                << u"1 Datei aus 1 Ordner in @ARCHIVE@ gesammelt."_s;
+    QTest::newRow("collected, French: English") << u"fr_FR.UTF-8"_s << u"*.doc"_s << 0
+                                                << u"1 file from 1 folder collected in @ARCHIVE@."_s;
+}
+
+void TestArchiver::messagesFollowTheDesktopLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, pattern);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const QStringList arguments = pattern.isEmpty() ? QStringList{u"-x"_s}
+                                                    : QStringList{u"-a"_s, u"-r"_s, archive, room.root() + u'/' + pattern};
+
+    const ArchiverRun run = runArchiver(arguments, room.root(), language);
+
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.message, message.replace(u"@ROOT@"_s, room.root()).replace(u"@ARCHIVE@"_s, archive));
+}
+
+void TestArchiver::foreignNamesNeverBlockALaterCollect_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // an entry the archive holds before, its name's bytes
+    QTest::addColumn<QStringList>("shown");  // the entries afterwards, as unzip tools show them
+
+    QTest::newRow("a new archive") << QByteArray() << QStringList{u"PC03/übung.doc"_s};
+    // The archiver before stored the bytes as they were, without the UTF-8 mark; readers
+    // take such a name as code page 437.
+    QTest::newRow("left by the archiver before") << QByteArray("PC03/\xfc" "bung.doc")
+                                                 << QStringList{u"PC03/übung.doc"_s, u"PC03/ⁿbung.doc"_s};
+    QTest::newRow("already stored as UTF-8") << QByteArray("PC03/\xc3\xbc" "bung.doc")
+                                             << QStringList{u"PC03/übung.doc"_s};
+}
+
+// A name that is not UTF-8 is stored the same way every run, so a second collect replaces
+// it, and nothing already in the archive makes a collect fail.
+void TestArchiver::foreignNamesNeverBlockALaterCollect()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QStringList, shown);
+    TestRoom room;
+    room.makeFolder(u"room/PC03"_s);
+    const QByteArray file = platform::toNativeName(room.root()) + '/' + Latin1NamedFile::entryName;
+    const auto writeWork = [&](const QByteArray &content) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), content.size());
+        ::close(fd);
+    };
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    if (!earlier.isEmpty()) {
+        zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_CREATE, nullptr);
+        QVERIFY(zip);
+        zip_source_t *data = zip_source_buffer(zip, "alt", 3, 0);
+        QVERIFY(zip_file_add(zip, earlier.constData(), data, ZIP_FL_ENC_RAW) >= 0);
+        QCOMPARE(zip_close(zip), 0);
+    }
+    const QStringList arguments{u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s};
+    const auto removeWork = qScopeGuard([&] { ::unlink(file.constData()); }); // Qt cannot name it
+
+    writeWork("erste");
+    const ArchiverRun first = runArchiver(arguments);
+    writeWork("zweite");
+    const ArchiverRun second = runArchiver(arguments);
+
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.message, u"1 Datei aus 1 Ordner in %1 gesammelt."_s.arg(archive));
+    QCOMPARE(shownEntries(archive), shown);
+    QCOMPARE(entryContent(archive, u"PC03/übung.doc"_s), "zweite");
+}
+
+// While the archiver runs, a student keeps swapping a piece of work for a link to the
+// teacher's files or for a pipe, and a subfolder for a link to the teacher's folder. The
+// run neither stalls nor takes anything of the teacher's, and what it names as not
+// collected are swapped entries only.
+void TestArchiver::swappedEntriesAreNeverReadThrough()
+{
+    TestRoom room;
+    fillRoom(room, 12);
+    room.writeFile(u"teacher/noten.doc"_s, "secret");
+    room.writeFile(u"teacher/entwurf.doc"_s, "secret");
+    RoomSwapper swapper;
+    QStringList swapped;
+    for (int student = 1; student <= 4; ++student) {
+        const QString relative = u"room/PC%1"_s.arg(student, 2, 10, QChar(u'0'));
+        const QString folder = room.path(relative);
+        room.writeFile(relative + u"/aufsatz.doc"_s, "mine");
+        room.writeFile(relative + u"/Entwurf/entwurf.doc"_s, "mine");
+        QVERIFY(QFile::link(room.path(u"teacher/noten.doc"_s), folder + u"/.link"_s));
+        QCOMPARE(::mkfifo(platform::toNativeName(folder + u"/.pipe"_s).constData(), 0644), 0);
+        QVERIFY(QFile::link(room.home(), folder + u"/.folderlink"_s));
+        swapper.exchange(folder + u"/aufsatz.doc"_s, folder + u"/.link"_s);
+        swapper.exchange(folder + u"/aufsatz.doc"_s, folder + u"/.pipe"_s);
+        swapper.exchange(folder + u"/Entwurf"_s, folder + u"/.folderlink"_s);
+        swapped << folder + u"/aufsatz.doc"_s << folder + u"/Entwurf"_s << folder + u"/Entwurf/entwurf.doc"_s;
+    }
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    swapper.start();
+    const ArchiverRun run = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 3, qPrintable(run.message));
+    for (const QString &entry : entries(archive)) {
+        QVERIFY2(entryContent(archive, entry) != "secret", qPrintable(entry));
+        QVERIFY2(!entry.endsWith(u"/noten.doc"_s), qPrintable(entry));
+    }
+    const QStringList named = run.message.split(u'\n').mid(2);
+    for (const QString &name : named)
+        QVERIFY2(swapped.contains(name) || name == u"…"_s, qPrintable(run.message));
+    QCOMPARE(teacherFolder(room), (QStringList{u"entwurf.doc"_s, u"k.zip"_s, u"noten.doc"_s}));
+}
+
+// Student folders kept elsewhere and linked into the room are collected under their names
+// in the room, as clearing takes them; a link back to the room or above it, or to a
+// file, is not a student folder. Few descriptors are needed, however many files there are.
+void TestArchiver::linkedStudentFoldersAreCollected()
+{
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "PC01");
+    room.writeFile(u"elsewhere/pc09/aufsatz.doc"_s, "PC09");
+    room.writeFile(u"elsewhere/pc09/Entwurf/entwurf.doc"_s, "PC09 Entwurf");
+    QVERIFY(QFile::link(room.path(u"elsewhere/pc09"_s), room.path(u"room/PC09"_s)));
+    QVERIFY(QFile::link(room.root(), room.path(u"room/PC10"_s)));
+    QVERIFY(QFile::link(room.path(QString()), room.path(u"room/PC11"_s)));
+    room.writeFile(u"teacher/noten.doc"_s, "secret");
+    QVERIFY(QFile::link(room.path(u"teacher/noten.doc"_s), room.path(u"room/PC12"_s)));
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 10; ++file)
+            room.writeFile(u"elsewhere/pc09/viele/%1/%2.txt"_s.arg(folder).arg(file));
+    }
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    const ArchiverRun run = runProgram(
+        u"prlimit"_s, {u"--nofile=24"_s, kArchiver, u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+    const ArchiverRun many
+        = runProgram(u"prlimit"_s, {u"--nofile=24"_s, kArchiver, u"-a"_s, u"-r"_s, archive, room.root() + u"/*.txt"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.message, u"3 Dateien aus 2 Ordnern in %1 gesammelt."_s.arg(archive));
+    QCOMPARE(many.exitCode, 0);
+    QCOMPARE(entries(archive).filter(u".doc"_s),
+             (QStringList{u"PC01/aufsatz.doc"_s, u"PC09/Entwurf/entwurf.doc"_s, u"PC09/aufsatz.doc"_s}));
+    QCOMPARE(entries(archive).size(), 3 + 400);
+    QCOMPARE(entryContent(archive, u"PC09/Entwurf/entwurf.doc"_s), "PC09 Entwurf");
+}
+
+// Two collections started into one archive at the same moment: the second waits for the
+// first, and the archive holds the work of both.
+void TestArchiver::twoRunsIntoOneArchiveKeepBoth()
+{
+    TestRoom room;
+    fillRoom(room, 15, u"doc"_s);
+    fillRoom(room, 15, u"txt"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QProcess runs[2];
+    const QStringList masks{u"/*.doc"_s, u"/*.txt"_s};
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        runs[i].setProcessEnvironment(environment);
+        runs[i].start(kArchiver, {u"-a"_s, u"-r"_s, archive, room.root() + masks[i]});
+    }
+    for (QProcess &run : runs) {
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    const QStringList names = entries(archive);
+    QCOMPARE(names.filter(u".doc"_s).size(), 150);
+    QCOMPARE(names.filter(u".txt"_s).size(), 150);
+    QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
+}
+
+// A run killed while writing leaves a half-written archive under a name of its own and
+// its lock file; the next run into that archive removes them and starts from the archive
+// as it was.
+void TestArchiver::leftoversOfAKilledRunAreRemoved()
+{
+    TestRoom room;
+    room.writeFile(u"room/PC99/aufsatz.doc"_s, "Aufsatz");
+    room.writeFile(u"room/PC99/brief.txt"_s, "Brief");
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QCOMPARE(runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s}).exitCode, 0);
+    fillRoom(room, 30, u"txt"_s);
+    const QByteArray before = room.readFile(u"teacher/k.zip"_s);
+
+    QProcess killed;
+    killed.start(kArchiver, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.txt"_s});
+    QVERIFY(killed.waitForStarted());
+    // Killed as soon as it writes the new archive.
+    QDeadlineTimer deadline(30000);
+    while (teacherFolder(room).filter(u".k.zip.trelvix-zip-part."_s).isEmpty() && !deadline.hasExpired()
+           && killed.state() == QProcess::Running)
+        QThread::usleep(200);
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished());
+    QCOMPARE(room.readFile(u"teacher/k.zip"_s), before);
+    QVERIFY2(teacherFolder(room).size() > 1, qPrintable(teacherFolder(room).join(u' ')));
+
+    const ArchiverRun next = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/PC99/*.txt"_s});
+
+    QCOMPARE(next.exitCode, 0);
+    QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
+    QCOMPARE(entries(archive), (QStringList{u"PC99/aufsatz.doc"_s, u"brief.txt"_s}));
 }
 
 QTEST_MAIN(TestArchiver)

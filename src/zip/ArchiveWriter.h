@@ -5,13 +5,27 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+struct ArchiveWrite {
+    QString error;        // what went wrong, or empty
+    bool cancelled = false;
+    bool written = false; // the archive now holds the files that were not passed over
+    QStringList changed;  // files passed over: no longer what the walk had seen
+};
+
 // Adds `files` to `archive`, making it when it does not exist; an entry of the same name
-// is replaced. libzip writes the whole archive to a temporary file beside it and renames
-// that over the archive only at the end, so a failed run leaves an earlier archive as it
-// was. `onProgress` is told the share done, from 0 to 1. Returns what went wrong, or an
-// empty text.
-QString writeArchive(const QString &archive, const QList<CollectedFile> &files,
-                     const std::function<void(double done)> &onProgress);
+// is replaced. The new archive is written beside it (under a hidden name, see
+// prepareWorkingCopy) and renamed over it only at the end, so a run that fails, is
+// cancelled or is killed leaves an earlier archive as it was; what a killed run left is
+// removed by the next run. Each file is read only as the walk saw it; one that has become
+// something else is passed over. `onProgress` is told the share done, from 0 to 1; the
+// run stops, writing nothing, as soon as `cancelled` answers true. Run only under the
+// archive's lock.
+ArchiveWrite writeArchive(const QString &archive, const QList<CollectedFile> &files,
+                          const std::function<void(double done)> &onProgress, const std::function<bool()> &cancelled);
+
+// The file whose lock serialises the runs that write into `archive`.
+QString archiveLockFile(const QString &archive);

@@ -8,12 +8,14 @@ namespace {
 
 class ConsoleReporter : public ZipReporter {
 public:
+    void waiting(const QString &) override {}
     void collecting(const QString &, qsizetype) override {}
     void writing(const QString &, double) override {}
     void finished(ZipOutcome, const QString &message) override
     {
         std::fputs(platform::toNativeName(message + u'\n').constData(), stderr);
     }
+    bool cancelled() const override { return false; }
 };
 
 } // namespace

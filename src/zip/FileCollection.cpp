@@ -1,10 +1,10 @@
 #include "zip/FileCollection.h"
 
-#include "platform/EntryStatus.h"
+#include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
-#include "platform/PlainFile.h"
 #include "platform/Wildcard.h"
 #include "util/F_UTIL.h"
+#include "zip/EntryName.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,32 +13,57 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype kReportEvery = 50;
+using Base = std::shared_ptr<const platform::HeldFolder>;
+
+// A folder still to be walked.
+struct PendingFolder {
+    Base base;                   // the held folder it lies below
+    QString path;                // where it is, as the teacher knows it
+    qsizetype belowFrom;         // where in `path` its path below `base` begins
+    std::optional<platform::EntryStatus> seen; // as listed; nothing for `base` itself
+    QString prefix;              // its path below the pattern's folder, with "/" at the end
+    QString folder;              // the student's folder that holds it (see CollectedFile)
+};
+
+// Where the part below a folder begins in a path joined to `folderPath`.
+qsizetype belowOffset(const QString &folderPath) { return JOIN_PATH(folderPath, u"x"_s).size() - 1; }
 
 class Collector {
 public:
-    Collector(const ZipRequest &request, const std::function<void(qsizetype)> &onFound)
+    Collector(const ZipRequest &request, const std::function<bool(qsizetype)> &goOn)
         : m_recurse(request.recurse)
         , m_archive(platform::entryStatus(request.archive))
-        , m_onFound(onFound)
+        , m_goOn(goOn)
     {
     }
 
-    // Walks the folders one at a time, so that no more than one folder is open however
-    // deep the tree goes.
+    // Walks the folders one at a time, so that no more than one folder is being listed
+    // however deep the tree goes; only the pattern's folder and student folders that are
+    // links stay open, to read the files from again.
     bool addPattern(const QString &pattern)
     {
         const platform::SplitPattern split = platform::splitPattern(pattern);
-        QList<std::pair<QString, QString>> pending{{split.folder, QString()}}; // folder, entry prefix
+        std::optional<platform::HeldFolder> room = platform::HeldFolder::open(split.folder);
+        if (!room) {
+            m_collection.unreadableFolder = split.folder;
+            return false;
+        }
+        m_room = std::make_shared<const platform::HeldFolder>(std::move(*room));
+        m_wildcard = split.wildcard;
+        QList<PendingFolder> pending{{m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}};
         while (!pending.isEmpty()) {
-            const auto [folder, prefix] = pending.takeFirst();
-            if (addFolder(folder, prefix, split.wildcard, pending))
-                continue;
-            if (prefix.isEmpty()) {
-                m_collection.unreadableFolder = folder;
+            if (!m_goOn(m_collection.files.size())) {
+                m_collection.cancelled = true;
                 return false;
             }
-            m_collection.unreadable.append(folder);
+            const PendingFolder folder = pending.takeFirst();
+            if (!addFolder(folder, pending)) {
+                if (folder.prefix.isEmpty() && folder.base == m_room) {
+                    m_collection.unreadableFolder = folder.path;
+                    return false;
+                }
+                m_collection.unreadable.append(folder.path);
+            }
         }
         return true;
     }
@@ -46,27 +71,54 @@ public:
     Collection take() { return std::move(m_collection); }
 
 private:
-    bool addFolder(const QString &folder, const QString &prefix, const QString &wildcard,
-                   QList<std::pair<QString, QString>> &pending)
+    bool addFolder(const PendingFolder &pending, QList<PendingFolder> &toWalk)
     {
-        // A search for folders lists everything but hidden entries.
-        platform::FolderSearch search(JOIN_PATH(folder, u"*"_s), platform::SearchFor::Folders);
-        if (!search.folderOpened())
-            return false;
-        while (const auto entry = search.next()) {
-            if (entry->name == u"."_s || entry->name == u".."_s)
-                continue;
-            const QString path = JOIN_PATH(folder, entry->name);
-            const auto status = platform::entryStatus(path); // a link is a link here
-            if (!status)
-                continue; // gone since the folder was listed
-            if (status->kind == platform::EntryKind::Folder && m_recurse)
-                pending.append({path, prefix + entry->name + u'/'});
-            else if (status->kind == platform::EntryKind::PlainFile && !isArchive(*status)
-                     && platform::matchesWildcard(wildcard, entry->name))
-                addReadable({path, prefix + entry->name});
-        }
-        return true;
+        if (!pending.seen)
+            return addListed(*pending.base, pending, toWalk);
+        const auto opened = pending.base->folder(pending.path.mid(pending.belowFrom), *pending.seen);
+        return opened && addListed(*opened, pending, toWalk);
+    }
+
+    bool addListed(const platform::HeldFolder &folder, const PendingFolder &pending, QList<PendingFolder> &toWalk)
+    {
+        const bool atTop = pending.prefix.isEmpty() && pending.base == m_room;
+        return folder.list([&](const platform::ListedEntry &entry) {
+            if (platform::isHiddenName(entry.name))
+                return;
+            const QString path = JOIN_PATH(pending.path, entry.name);
+            switch (entry.status.kind) {
+            case platform::EntryKind::Folder:
+                if (m_recurse)
+                    toWalk.append({pending.base, path, pending.belowFrom, entry.status,
+                                   pending.prefix + entry.name + u'/', atTop ? path : pending.folder});
+                break;
+            case platform::EntryKind::Link:
+                if (atTop && m_recurse)
+                    addLinkedStudentFolder(entry.name, path, toWalk);
+                break;
+            case platform::EntryKind::PlainFile:
+                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name))
+                    addReadable(folder, entry, CollectedFile{path, archiveEntryName(pending.prefix + entry.name),
+                                                             pending.folder, pending.base,
+                                                             pending.belowFrom, entry});
+                break;
+            case platform::EntryKind::Other:
+                break;
+            }
+        });
+    }
+
+    // A student folder kept elsewhere, as clearing and copying take it: a link in the
+    // pattern's folder to a folder that does not hold the pattern's folder. Anything else
+    // a link there leads to is passed over, as links below are.
+    void addLinkedStudentFolder(const QString &name, const QString &path, QList<PendingFolder> &toWalk)
+    {
+        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(name);
+        // Judged by the folder now held open, so that the link cannot be changed in between.
+        if (!linked || platform::folderHolds(linked->location(), m_room->location()))
+            return;
+        toWalk.append({std::make_shared<const platform::HeldFolder>(std::move(*linked)), path, belowOffset(path),
+                       {}, name + u'/', path});
     }
 
     bool isArchive(const platform::EntryStatus &status) const
@@ -74,39 +126,39 @@ private:
         return m_archive && m_archive->device == status.device && m_archive->inode == status.inode;
     }
 
-    void addReadable(const CollectedFile &file)
+    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry, CollectedFile file)
     {
-        if (platform::opensForReading(file.path))
-            add(file);
+        if (folder.file(entry.name, entry.status))
+            add(std::move(file));
         else
             m_collection.unreadable.append(file.path);
     }
 
-    void add(const CollectedFile &file)
+    void add(CollectedFile file)
     {
         const auto known = m_indexByEntry.constFind(file.entryName);
         if (known != m_indexByEntry.cend()) {
-            m_collection.files[*known] = file;
+            m_collection.files[*known] = std::move(file);
             return;
         }
         m_indexByEntry.insert(file.entryName, m_collection.files.size());
-        m_collection.files.append(file);
-        if (m_collection.files.size() % kReportEvery == 0)
-            m_onFound(m_collection.files.size());
+        m_collection.files.append(std::move(file));
     }
 
     const bool m_recurse;
     const std::optional<platform::EntryStatus> m_archive;
-    const std::function<void(qsizetype)> &m_onFound;
+    const std::function<bool(qsizetype)> &m_goOn;
+    Base m_room;
+    QString m_wildcard;
     QHash<QString, qsizetype> m_indexByEntry;
     Collection m_collection;
 };
 
 } // namespace
 
-Collection collectFiles(const ZipRequest &request, const std::function<void(qsizetype found)> &onFound)
+Collection collectFiles(const ZipRequest &request, const std::function<bool(qsizetype found)> &goOn)
 {
-    Collector collector(request, onFound);
+    Collector collector(request, goOn);
     for (const QString &pattern : request.patterns) {
         if (!collector.addPattern(pattern))
             break;
@@ -117,10 +169,7 @@ Collection collectFiles(const ZipRequest &request, const std::function<void(qsiz
 qsizetype folderCount(const QList<CollectedFile> &files)
 {
     QSet<QString> folders;
-    for (const CollectedFile &file : files) {
-        const QString patternFolder = file.path.chopped(file.entryName.size());
-        const qsizetype slash = file.entryName.indexOf(u'/');
-        folders.insert(slash < 0 ? patternFolder : patternFolder + file.entryName.left(slash));
-    }
+    for (const CollectedFile &file : files)
+        folders.insert(file.folder);
     return folders.size();
 }

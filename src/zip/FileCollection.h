@@ -2,30 +2,45 @@
 // The files an archiver run takes: every plain file whose name matches a pattern's
 // wildcard (without regard to case) in the pattern's folder and, when asked, in every
 // folder below it. Hidden files and folders (names beginning with ".") are passed over,
-// links are never followed, and the archive itself is never taken. A file or a folder
-// below the pattern's folder that cannot be read is passed over and named, so that one
-// student's locked file does not stop the collection of the others' work.
+// links are never followed, and the archive itself is never taken. A folder directly in
+// the pattern's folder that is a link (a student folder kept elsewhere) is walked under
+// its own name, unless it leads back to the pattern's folder or above it. A file or a
+// folder below the pattern's folder that cannot be read, or that is found to be something
+// else than it was a moment before, is passed over and named, so that one student's
+// locked file does not stop the collection of the others' work.
 
+#include "platform/HeldFolder.h"
 #include "zip/ZipArguments.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct CollectedFile {
     QString path;      // where the file is
-    QString entryName; // its path below the pattern's folder, with "/" between the parts
+    QString entryName; // its name in the archive: its path below the pattern's folder
+    QString folder;    // the student's folder that holds it, or the pattern's folder
+    // The file is read again below this folder, which stays open for the run, as the
+    // walk saw it: the path from `belowFrom` on, and only if it is still `seen`.
+    std::shared_ptr<const platform::HeldFolder> base;
+    qsizetype belowFrom;
+    platform::ListedEntry seen;
+
+    QString belowBase() const { return path.mid(belowFrom); }
 };
 
 struct Collection {
     QList<CollectedFile> files; // one per entry name; a later pattern's file wins
     QStringList unreadable;     // files and folders below a pattern's folder that could not be read
     QString unreadableFolder;   // a pattern's own folder that could not be read; the run must not go on
+    bool cancelled = false;
 };
 
-// `onFound` is told how many files have been found so far, now and then.
-Collection collectFiles(const ZipRequest &request, const std::function<void(qsizetype found)> &onFound);
+// `goOn` is told how many files have been found so far, now and then; the walk stops
+// when it answers false.
+Collection collectFiles(const ZipRequest &request, const std::function<bool(qsizetype found)> &goOn);
 
 // How many folders the files come from, counting a file by the folder directly below its
 // pattern's folder that holds it (a student's folder), or by the pattern's folder itself.

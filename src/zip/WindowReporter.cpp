@@ -1,5 +1,7 @@
 #include "zip/ZipReporter.h"
 
+#include "zip/ZipTexts.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -15,24 +17,31 @@ class WindowReporter : public ZipReporter {
 public:
     WindowReporter()
     {
+        m_window.setObjectName(u"progress"_s);
         m_window.setWindowTitle(kTitle);
-        m_window.setCancelButton(nullptr);
+        m_window.setCancelButtonText(ZipText::tr("Cancel"));
+        // Cancel only stops the run; the window stays until the closing message.
+        m_window.setAutoReset(false);
+        m_window.setAutoClose(false);
         m_window.setMinimumDuration(0);
         m_window.setMinimumWidth(420);
         m_window.show();
     }
 
+    void waiting(const QString &archive) override
+    {
+        show(ZipText::tr("Waiting until another collection into %1 is finished …").arg(archive), 0);
+    }
+
     void collecting(const QString &archive, qsizetype found) override
     {
-        m_window.setLabelText(u"Dateien für %1 werden gesucht …\n%2 gefunden"_s.arg(archive).arg(found));
-        m_window.setRange(0, 0); // busy: nobody knows yet how many there are
-        QCoreApplication::processEvents();
+        // Busy: nobody knows yet how many there are.
+        show(ZipText::tr("Looking for files for %1 …\n%2 found").arg(archive).arg(found), 0);
     }
 
     void writing(const QString &archive, double done) override
     {
-        m_window.setLabelText(u"%1 wird geschrieben …"_s.arg(archive));
-        m_window.setRange(0, 100);
+        show(ZipText::tr("Writing %1 …").arg(archive), 100);
         m_window.setValue(int(done * 100));
         QCoreApplication::processEvents();
     }
@@ -42,6 +51,7 @@ public:
         m_window.hide();
         switch (outcome) {
         case ZipOutcome::Written:
+        case ZipOutcome::Cancelled:
             QMessageBox::information(nullptr, kTitle, message);
             break;
         case ZipOutcome::WrittenWithGaps:
@@ -53,7 +63,17 @@ public:
         }
     }
 
+    bool cancelled() const override { return m_window.wasCanceled(); }
+
 private:
+    void show(const QString &text, int maximum)
+    {
+        m_window.setLabelText(text);
+        if (m_window.maximum() != maximum)
+            m_window.setRange(0, maximum);
+        QCoreApplication::processEvents();
+    }
+
     QProgressDialog m_window;
 };
 

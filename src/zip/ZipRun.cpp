@@ -1,8 +1,13 @@
 #include "zip/ZipRun.h"
 
 #include "platform/EntryStatus.h"
+#include "platform/FileLock.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/FileCollection.h"
+#include "zip/ZipTexts.h"
+
+#include <QSet>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +19,7 @@ QString counted(qsizetype count, const QString &one, const QString &many)
 }
 
 constexpr qsizetype kUnreadableNamesShown = 5;
+constexpr int kLockPollMilliseconds = 200;
 
 // The first few of the files and folders that could not be read, in order, one per line.
 QString unreadableNames(QStringList unreadable)
@@ -25,41 +31,97 @@ QString unreadableNames(QStringList unreadable)
     return names;
 }
 
+// Waits, as long as the run is not cancelled, until no other run writes into the archive.
+platform::FileLock::Attempt takeLock(platform::FileLock &lock, const QString &archive, ZipReporter &reporter)
+{
+    for (;;) {
+        const platform::FileLock::Attempt attempt = lock.tryTake();
+        if (attempt != platform::FileLock::Attempt::Busy || reporter.cancelled())
+            return attempt;
+        reporter.waiting(archive);
+        QThread::msleep(kLockPollMilliseconds);
+    }
+}
+
+struct RunEnd {
+    ZipOutcome outcome;
+    QString message;
+    int status;
+};
+
+// The run up to its closing message, which is shown once the lock is given up again.
+RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
+{
+    const bool archiveExisted = platform::entryStatus(request.archive).has_value();
+    const QString unchanged = archiveExisted ? ZipText::tr("The archive %1 stays as it was.").arg(request.archive)
+                                             : ZipText::tr("The archive %1 was not created.").arg(request.archive);
+    // Every failure ends with what became of the archive: nothing was written to it.
+    const auto failed = [&](const QString &problem) {
+        return RunEnd{ZipOutcome::NothingWritten, problem + u'\n' + unchanged, kZipFailed};
+    };
+    const auto cancelled = [&] {
+        return RunEnd{ZipOutcome::Cancelled, ZipText::tr("Cancelled.") + u'\n' + unchanged, kZipFailed};
+    };
+    const auto writeError = [&](const QString &error) { return failed(ZipText::tr("Error while writing: %1").arg(error)); };
+
+    // Held from before the walk to the final rename, so that a second run into the same
+    // archive starts from what this one wrote.
+    platform::FileLock lock(archiveLockFile(request.archive));
+    switch (takeLock(lock, request.archive, reporter)) {
+    case platform::FileLock::Attempt::Taken:
+        break;
+    case platform::FileLock::Attempt::Busy:
+        return cancelled();
+    case platform::FileLock::Attempt::Failed:
+        return writeError(lock.error());
+    }
+
+    reporter.collecting(request.archive, 0);
+    Collection collection = collectFiles(request, [&](qsizetype found) {
+        reporter.collecting(request.archive, found);
+        return !reporter.cancelled();
+    });
+    if (collection.cancelled)
+        return cancelled();
+    if (!collection.unreadableFolder.isEmpty())
+        return failed(ZipText::tr("The folder %1 cannot be read.").arg(collection.unreadableFolder));
+    if (collection.files.isEmpty() && !collection.unreadable.isEmpty())
+        return failed(ZipText::tr("None of the files can be read:") + u'\n' + unreadableNames(collection.unreadable));
+    if (collection.files.isEmpty())
+        return failed(ZipText::tr("No file matches %1.").arg(request.patterns.join(u", "_s)));
+
+    const ArchiveWrite write = writeArchive(
+        request.archive, collection.files, [&](double done) { reporter.writing(request.archive, done); },
+        [&] { return reporter.cancelled(); });
+    if (write.cancelled)
+        return cancelled();
+    if (!write.error.isEmpty())
+        return writeError(write.error);
+    // What changed between the walk and the write is passed over as if it could not be read.
+    const QStringList unreadable = collection.unreadable + write.changed;
+    if (!write.written)
+        return failed(ZipText::tr("None of the files can be read:") + u'\n' + unreadableNames(unreadable));
+    const QSet<QString> passedOver(write.changed.cbegin(), write.changed.cend());
+    collection.files.removeIf([&](const CollectedFile &file) { return passedOver.contains(file.path); });
+
+    const QString written
+        = ZipText::tr("%1 from %2 collected in %3.")
+              .arg(counted(collection.files.size(), ZipText::tr("file"), ZipText::tr("files")),
+                   counted(folderCount(collection.files), ZipText::tr("folder"), ZipText::tr("folders")),
+                   request.archive);
+    if (unreadable.isEmpty())
+        return {ZipOutcome::Written, written, kZipWritten};
+    return {ZipOutcome::WrittenWithGaps,
+            written + u'\n' + ZipText::tr("Not readable and therefore not collected:") + u'\n'
+                + unreadableNames(unreadable),
+            kZipWrittenWithGaps};
+}
+
 } // namespace
 
 int runZip(const ZipRequest &request, ZipReporter &reporter)
 {
-    const bool archiveExisted = platform::entryStatus(request.archive).has_value();
-    // Every failure ends with what became of the archive: nothing was written to it.
-    const auto failed = [&](const QString &problem) {
-        const QString outcome = archiveExisted ? u"Das Archiv %1 bleibt, wie es war."_s.arg(request.archive)
-                                               : u"Das Archiv %1 wurde nicht angelegt."_s.arg(request.archive);
-        reporter.finished(ZipOutcome::NothingWritten, problem + u'\n' + outcome);
-        return kZipFailed;
-    };
-    reporter.collecting(request.archive, 0);
-    const Collection collection
-        = collectFiles(request, [&](qsizetype found) { reporter.collecting(request.archive, found); });
-    if (!collection.unreadableFolder.isEmpty())
-        return failed(u"Der Ordner %1 kann nicht gelesen werden."_s.arg(collection.unreadableFolder));
-    if (collection.files.isEmpty() && !collection.unreadable.isEmpty())
-        return failed(u"Keine der Dateien kann gelesen werden:\n"_s + unreadableNames(collection.unreadable));
-    if (collection.files.isEmpty())
-        return failed(u"Keine Datei passt zu %1."_s.arg(request.patterns.join(u", "_s)));
-
-    const QString error
-        = writeArchive(request.archive, collection.files, [&](double done) { reporter.writing(request.archive, done); });
-    if (!error.isEmpty())
-        return failed(u"Fehler beim Schreiben: %1"_s.arg(error));
-
-    const QString written = u"%1 aus %2 in %3 gesammelt."_s.arg(
-        counted(collection.files.size(), u"Datei"_s, u"Dateien"_s),
-        counted(folderCount(collection.files), u"Ordner"_s, u"Ordnern"_s), request.archive);
-    if (collection.unreadable.isEmpty()) {
-        reporter.finished(ZipOutcome::Written, written);
-        return kZipWritten;
-    }
-    reporter.finished(ZipOutcome::WrittenWithGaps, written + u"\nNicht lesbar und darum nicht gesammelt:\n"_s
-                                                        + unreadableNames(collection.unreadable));
-    return kZipWrittenWithGaps;
+    const RunEnd end = collectAndWrite(request, reporter);
+    reporter.finished(end.outcome, end.message);
+    return end.status;
 }

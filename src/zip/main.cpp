@@ -6,10 +6,13 @@
 #include "zip/ZipArguments.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
+#include "zip/ZipTexts.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -22,6 +25,8 @@ bool hasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+void print(const QString &text, FILE *stream) { std::fputs(platform::toNativeName(text + u'\n').constData(), stream); }
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -30,18 +35,31 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(platform::fromNativeName(argv[i]));
-    const std::optional<ZipRequest> request = parseZipArguments(arguments);
-    if (!request) {
-        std::fputs(qPrintable(zipUsage() + u'\n'), stderr);
-        return kZipBadCommandLine;
-    }
-
-    if (!hasDisplay())
-        return runZip(*request, *makeConsoleReporter());
+    const ZipCommand command = parseZipArguments(arguments);
 
     // Qt is given the program's name alone: a pattern must not be read as a Qt option.
     int qtArgumentCount = 1;
-    QApplication application(qtArgumentCount, argv);
+    const bool withWindow = command.call == ZipCall::Run && hasDisplay();
+    const std::unique_ptr<QCoreApplication> application
+        = withWindow ? std::make_unique<QApplication>(qtArgumentCount, argv)
+                     : std::make_unique<QCoreApplication>(qtArgumentCount, argv);
+    installZipTranslation();
+
+    switch (command.call) {
+    case ZipCall::Help:
+        print(zipHelp(), stdout);
+        return EXIT_SUCCESS;
+    case ZipCall::Version:
+        print(zipVersion(), stdout);
+        return EXIT_SUCCESS;
+    case ZipCall::Wrong:
+        print(zipUsage(), stderr);
+        return kZipBadCommandLine;
+    case ZipCall::Run:
+        break;
+    }
+    if (!withWindow)
+        return runZip(command.request, *makeConsoleReporter());
     platform::installToolkitTranslations();
-    return runZip(*request, *makeWindowReporter());
+    return runZip(command.request, *makeWindowReporter());
 }

@@ -1,0 +1,80 @@
+#pragma once
+// A folder held open, and what lies below it reached without ever following a link: a
+// name that is swapped for a link, a pipe or another file between looking and reading is
+// found out, never read through. Each folder or file is opened relative to a held folder
+// in one step that refuses every link on the way and never leaves that folder, and is
+// then checked to be the very entry that was listed (the same device and inode).
+
+#include "platform/EntryStatus.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+struct ListedEntry {
+    QString name;
+    EntryStatus status; // of the entry itself: a link is a link
+    qint64 size;        // in bytes
+    qint64 modified;    // seconds since 1970
+};
+
+// A plain file opened for reading. Owns its descriptor.
+class ReadableFile {
+public:
+    explicit ReadableFile(int fd);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile &) = delete;
+    ReadableFile &operator=(const ReadableFile &) = delete;
+    ReadableFile(ReadableFile &&other) noexcept;
+    ReadableFile &operator=(ReadableFile &&other) noexcept;
+
+    // Reads up to `size` bytes; 0 at the end, -1 on an error.
+    qint64 read(char *buffer, qint64 size);
+
+private:
+    int m_fd;
+};
+
+// Owns its descriptor; moving hands it over.
+class HeldFolder {
+public:
+    // The folder at `path`, every link on the way to it followed (it is named by whoever
+    // starts the run, not found in a folder others can write). Nothing when it cannot be
+    // opened and read.
+    static std::optional<HeldFolder> open(const QString &path);
+
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+    HeldFolder(HeldFolder &&other) noexcept;
+
+    // The folder whose name `link` in this folder is a link to, that link followed. Nothing
+    // when it is no folder or cannot be opened and read.
+    std::optional<HeldFolder> linkedFolder(const QString &link) const;
+
+    // The folder `below` ("a/b") below this one, provided it is still the folder `seen`.
+    std::optional<HeldFolder> folder(const QString &below, const EntryStatus &seen) const;
+
+    // The plain file `below` below this one opened for reading, provided it is still the
+    // file `seen`. Opening never waits.
+    std::optional<ReadableFile> file(const QString &below, const EntryStatus &seen) const;
+
+    // Calls `visit` for each entry ("." and ".." left out); false when the folder cannot be
+    // listed.
+    bool list(const std::function<void(const ListedEntry &)> &visit) const;
+
+    EntryStatus status() const;
+
+    // A path that names this very folder for as long as it is held, wherever it lies.
+    QString location() const;
+
+private:
+    explicit HeldFolder(int fd);
+    int m_fd;
+};
+
+} // namespace platform

@@ -1,0 +1,166 @@
+#include "platform/HeldFolder.h"
+
+#include "platform/NativeName.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+EntryStatus statusOf(const struct stat &status)
+{
+    EntryKind kind = EntryKind::Other;
+    if (S_ISREG(status.st_mode))
+        kind = EntryKind::PlainFile;
+    else if (S_ISDIR(status.st_mode))
+        kind = EntryKind::Folder;
+    else if (S_ISLNK(status.st_mode))
+        kind = EntryKind::Link;
+    return EntryStatus{kind, quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+bool isSame(const struct stat &status, const EntryStatus &seen)
+{
+    const EntryStatus now = statusOf(status);
+    return now.kind == seen.kind && now.device == seen.device && now.inode == seen.inode;
+}
+
+// Opens `below` relative to `folder`: no link is followed, not even in the last part,
+// and no part may lead out of `folder`. Non-blocking, so that a pipe put in a file's
+// place cannot stall the run.
+int openBelow(int folder, const QString &below, int flags)
+{
+    open_how how{};
+    how.flags = quint64(flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd;
+    do
+        fd = int(syscall(SYS_openat2, folder, toNativeName(below).constData(), &how, sizeof how));
+    while (fd < 0 && errno == EAGAIN); // the kernel asks for a retry when a rename raced the lookup
+    return fd;
+}
+
+// Keeps `fd` when what it names is still `seen`; closes it otherwise.
+int keepIfSame(int fd, const EntryStatus &seen)
+{
+    struct stat status {};
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !isSame(status, seen))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+ReadableFile::ReadableFile(int fd) : m_fd(fd) {}
+
+ReadableFile::~ReadableFile()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+ReadableFile::ReadableFile(ReadableFile &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+ReadableFile &ReadableFile::operator=(ReadableFile &&other) noexcept
+{
+    std::swap(m_fd, other.m_fd);
+    return *this;
+}
+
+qint64 ReadableFile::read(char *buffer, qint64 size)
+{
+    ssize_t got;
+    do
+        got = ::read(m_fd, buffer, size_t(size));
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+std::optional<HeldFolder> HeldFolder::open(const QString &path)
+{
+    const int fd = ::open(toNativeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    return HeldFolder(fd);
+}
+
+HeldFolder::HeldFolder(int fd) : m_fd(fd) {}
+
+HeldFolder::~HeldFolder()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+HeldFolder::HeldFolder(HeldFolder &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+std::optional<HeldFolder> HeldFolder::linkedFolder(const QString &link) const
+{
+    const int fd = openat(m_fd, toNativeName(link).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    return HeldFolder(fd);
+}
+
+std::optional<HeldFolder> HeldFolder::folder(const QString &below, const EntryStatus &seen) const
+{
+    const int fd = keepIfSame(openBelow(m_fd, below, O_RDONLY | O_DIRECTORY), seen);
+    if (fd < 0)
+        return std::nullopt;
+    return HeldFolder(fd);
+}
+
+std::optional<ReadableFile> HeldFolder::file(const QString &below, const EntryStatus &seen) const
+{
+    const int fd = keepIfSame(openBelow(m_fd, below, O_RDONLY), seen);
+    if (fd < 0)
+        return std::nullopt;
+    // Reading a plain file never waits anyway; blocking reads keep the loop simple.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return ReadableFile(fd);
+}
+
+bool HeldFolder::list(const std::function<void(const ListedEntry &)> &visit) const
+{
+    // A description of its own, so that listing starts at the beginning.
+    const int fd = openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *folder = fdopendir(fd);
+    if (!folder) {
+        close(fd);
+        return false;
+    }
+    while (const dirent *entry = readdir(folder)) {
+        const QByteArrayView name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat status {};
+        if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since the folder was listed
+        visit(ListedEntry{fromNativeName(name), statusOf(status), qint64(status.st_size), qint64(status.st_mtime)});
+    }
+    closedir(folder);
+    return true;
+}
+
+EntryStatus HeldFolder::status() const
+{
+    struct stat status {};
+    fstat(m_fd, &status);
+    return statusOf(status);
+}
+
+QString HeldFolder::location() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
+
+} // namespace platform

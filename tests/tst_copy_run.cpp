@@ -119,6 +119,7 @@ private slots:
     void noStudentFolderIsReported();
     void copyButtonOffersTheClearingFirst_data();
     void copyButtonOffersTheClearingFirst();
+    void clearingBeforeTheCopySparesTheTeachersFolder();
 };
 
 void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
@@ -249,6 +250,9 @@ void TestCopyRun::noStudentFolderIsReported_data()
         << "XY*" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
     QTest::newRow("only a plain file matches the mask")
         << "PC04" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
+    // Joined to the root, "../*" would search the folder above the room.
+    QTest::newRow("a mask naming a path") << "../*" << false
+                                          << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
 }
 
 void TestCopyRun::noStudentFolderIsReported()
@@ -269,7 +273,12 @@ void TestCopyRun::noStudentFolderIsReported()
     QCOMPARE(RUN_COPY_DIALOG(), IDOK);
 
     QCOMPARE(modal.messageTexts(), QStringList{message});
-    QCOMPARE(room.readFile(QLatin1String(rootGone ? "room-moved/PC04" : "room/PC04")), QByteArray("not a folder"));
+    const QString root = rootGone ? room.path(QStringLiteral("room-moved")) : room.root();
+    QCOMPARE(contentOf(root), (QStringList{".PC03/", "PC01/", "PC02/", "PC04=not a folder"}));
+    QCOMPARE(contentOf(root + QStringLiteral("/PC01")), QStringList{"a.txt=old"});
+    QCOMPARE(contentOf(root + QStringLiteral("/PC02")), QStringList());
+    const QString rootName = rootGone ? QStringLiteral("room-moved/") : QStringLiteral("room/");
+    QCOMPARE(contentOf(room.path(QString())), (QStringList{"program/", rootName, "teacher/"}));
 }
 
 void TestCopyRun::copyButtonOffersTheClearingFirst_data()
@@ -316,6 +325,32 @@ void TestCopyRun::copyButtonOffersTheClearingFirst()
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), pc01);
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), pc02);
     QCOMPARE(modal.messageTexts(), messages);
+}
+
+// The clearing the copy button offers passes over a student folder that is a link to the
+// teacher's folder, as the delete button's does, and the copy then goes into the others.
+void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    makeRoom(room);
+    QVERIFY(QFile::link(room.home(), room.path(QStringLiteral("room/PC09"))));
+    const QStringList teachersFiles = contentOf(room.home());
+    TCOPY_MAIN window;
+    QVERIFY(!window.terminationRequested());
+    modal.messages.clear();
+    modal.dialogSteps << [](QDialog &) { return MR_YES; };
+    modal.dialogSteps << copying({"b.txt"});
+
+    window.BTN_COPY->click();
+
+    QCOMPARE(contentOf(room.home()), teachersFiles);
+    QCOMPARE(contentOf(room.home() + QStringLiteral("/sub")), QStringList{"d.txt=D"});
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), QStringList{"b.txt=B"});
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"b.txt=B"});
+    const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
+                           + room.path(QStringLiteral("room/PC09"));
+    QCOMPARE(modal.messageTexts(), (QStringList{spared, kCopied}));
 }
 
 QTEST_MAIN(TestCopyRun)

@@ -1,5 +1,6 @@
 // Clearing every student folder of a real room: the delete button's three answers,
-// which folders count as student folders, and the completion message.
+// which folders count as student folders, the folders that are never emptied, and the
+// completion message.
 
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/DEL_ACTION_DLG.h"
@@ -34,6 +35,10 @@ private slots:
     void maskSelectsSomeFoldersOnly();
     void linkHoldingTheRoomIsNoStudentFolder_data();
     void linkHoldingTheRoomIsNoStudentFolder();
+    void teacherAndSourceFoldersAreSpared_data();
+    void teacherAndSourceFoldersAreSpared();
+    void maskNamingAPathSelectsNothing_data();
+    void maskNamingAPathSelectsNothing();
     void completionMessage_data();
     void completionMessage();
     void atMostFiveNamesAreShown_data();
@@ -217,6 +222,94 @@ void TestDeleteStudentData::linkHoldingTheRoomIsNoStudentFolder()
     expected.sort();
     QCOMPARE(everything(room), expected);
     QCOMPARE(modal.messageTexts(), QStringList{message});
+}
+
+void TestDeleteStudentData::teacherAndSourceFoldersAreSpared_data()
+{
+    QTest::addColumn<QString>("root"); // these four below the temporary folder
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("linkTarget"); // of a student folder "PC09" in the root, if any
+    QTest::addColumn<QString>("stayed");     // the student folder named in the message, if any
+
+    const QString room = QStringLiteral("room");
+    const QString teacher = QStringLiteral("teacher");
+    const QString templates = QStringLiteral("templates");
+    QTest::newRow("the teacher's folder in the room, matching the mask")
+        << room << QStringLiteral("room/lehrer") << templates << QString() << QStringLiteral("room/lehrer");
+    QTest::newRow("a student folder that is a link to the teacher's folder")
+        << room << teacher << templates << teacher << QStringLiteral("room/PC09");
+    QTest::newRow("a student folder that is a link to a source folder")
+        << room << teacher << templates << templates << QStringLiteral("room/PC09");
+    QTest::newRow("a student folder that is a link above a source folder")
+        << room << teacher << QStringLiteral("templates/2024") << templates << QStringLiteral("room/PC09");
+    QTest::newRow("a student folder holding the teacher's folder")
+        << room << QStringLiteral("room/PC09/lehrer") << templates << QString() << QStringLiteral("room/PC09");
+    QTest::newRow("a student folder holding a source folder")
+        << room << teacher << QStringLiteral("room/PC09/vorlagen") << QString() << QStringLiteral("room/PC09");
+    QTest::newRow("a room inside the teacher's folder")
+        << QStringLiteral("teacher/room") << teacher << templates << QString() << QString();
+}
+
+// Whatever a mask or a link says, clearing never empties the teacher's folder or a source
+// folder: the student folder that would take one with it is passed over and named as an
+// entry that stayed, and every other student folder is cleared.
+void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, home);
+    QFETCH(QString, source);
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, stayed);
+    TestRoom room;
+    ScriptedModal modal;
+    const QStringList kept{home + QStringLiteral("/plan.txt"), home + QStringLiteral("/marks/term.txt"),
+                           source + QStringLiteral("/sheet.txt")};
+    for (const QString &file : kept)
+        room.writeFile(file);
+    room.writeFile(root + QStringLiteral("/PC01/work.txt"));
+    room.writeFile(root + QStringLiteral("/PC01/sub/more.txt"));
+    if (!linkTarget.isEmpty())
+        QVERIFY(QFile::link(room.path(linkTarget), room.path(root + QStringLiteral("/PC09"))));
+    configure(room, QStringLiteral("*.*"));
+    TARGET_PATH = room.path(root);
+    HOME_PATH = room.path(home);
+    SET_SOURCE_FOLDER(QStringLiteral("Meine Dateien"), HOME_PATH);
+    SET_SOURCE_FOLDER(QStringLiteral("Vorlagen"), room.path(source));
+
+    DELETE_STUDENT_DATA(true);
+    for (const QString &file : kept)
+        QVERIFY2(room.exists(file), qPrintable(file));
+    const QDir student(room.path(root + QStringLiteral("/PC01")));
+    QVERIFY(student.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QCOMPARE(modal.messageTexts(),
+             QStringList{stayed.isEmpty() ? QStringLiteral("Alle Schülerdaten wurden gelöscht")
+                                          : QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
+                                                + room.path(stayed)});
+}
+
+void TestDeleteStudentData::maskNamingAPathSelectsNothing_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("the folder above the room") << QStringLiteral("../*");
+    QTest::newRow("the room again, through its parent") << QStringLiteral("../room/*");
+    QTest::newRow("inside every student folder") << QStringLiteral("*/*");
+    QTest::newRow("a trailing separator") << QStringLiteral("s0*/");
+}
+
+// The mask is matched against names in the room, and no name holds a separator: such a
+// mask finds no student folder, says so, and touches nothing.
+void TestDeleteStudentData::maskNamingAPathSelectsNothing()
+{
+    QFETCH(QString, mask);
+    TestRoom room;
+    ScriptedModal modal;
+    furnish(room);
+    configure(room, mask);
+    DELETE_STUDENT_DATA(true);
+    QCOMPARE(everything(room), kFurnished);
+    const QString noneFound = QStringLiteral("Die Verzeichnisse für die Schülerdaten wurden nicht gefunden");
+    QCOMPARE(modal.messageTexts(), QStringList{noneFound});
 }
 
 void TestDeleteStudentData::completionMessage_data()

@@ -1,5 +1,6 @@
-// Emptying one folder on disk: what goes and what stays, links never followed, any
-// depth, changes to the tree during the run, and failures told by full name.
+// Emptying one folder on disk: what goes and what stays, links never followed, spared
+// folders never entered, any depth, changes to the tree during the run, real access
+// rights, and failures told by full name.
 
 #include "platform/FaultInjection.h"
 #include "platform/FolderClearing.h"
@@ -10,10 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::FileStep;
@@ -63,13 +68,19 @@ public:
 
     QStringList outsideEntries() const { return entriesBelow(QStringLiteral("outside")); }
 
-    // Clears the student folder; returns what stayed, relative to the room.
-    QStringList clear(bool withSubfolders, const QString &folder = QStringLiteral("student")) const
+    // Clears the student folder, sparing the folders named relative to the room; returns
+    // what stayed, relative to the room.
+    QStringList clear(bool withSubfolders, const QString &folder = QStringLiteral("student"),
+                      const QStringList &spared = QStringList()) const
     {
+        QStringList sparedFolders;
+        for (const QString &relative : spared)
+            sparedFolders.append(path(relative));
         QStringList stayed;
-        platform::clearFolder(path(folder), withSubfolders, [&](const QString &fullName) {
-            stayed.append(QDir(m_dir.path()).relativeFilePath(fullName));
-        });
+        platform::clearFolder(path(folder), withSubfolders, platform::SparedFolders(sparedFolders),
+                              [&](const QString &fullName) {
+                                  stayed.append(QDir(m_dir.path()).relativeFilePath(fullName));
+                              });
         return stayed;
     }
 
@@ -102,6 +113,33 @@ const QString kNotUtf8 = platform::fromNativeName("name \xff\xfe.txt");
 
 const QStringList kOutside{QStringLiteral("precious.txt"), QStringLiteral("sub/"), QStringLiteral("sub/precious.txt")};
 
+constexpr uid_t kNobody = 65534;
+
+// Runs `action` in a child process with the access rights of an ordinary account:
+// "nobody" when the test runs as root (as in CI), else the test's own account. The
+// child's exit code is `action`'s result, or 255 when the account could not be taken.
+int runAsOrdinaryAccount(const std::function<int()> &action)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0
+            && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0
+                || setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(255);
+        _exit(action());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status;
+    return lstat(platform::toNativeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
 int openDescriptorCount() { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); }
 
 } // namespace
@@ -115,7 +153,10 @@ private slots:
     void missingOrPlainFolderHasNothingToClear();
     void failuresAreToldByFullName_data();
     void failuresAreToldByFullName();
-    void aFileThatStaysGetsItsWriteBitBack();
+    void onlyTheFolderGetsItsWriteBitBack_data();
+    void onlyTheFolderGetsItsWriteBitBack();
+    void sparedFolderIsNeverEmptied_data();
+    void sparedFolderIsNeverEmptied();
     void folderSwappedForLinkDuringTheRunGoesAsLink();
     void folderMovedAwayDuringTheRunStopsTheClearing();
     void deepChainClearsWithFewDescriptors();
@@ -209,8 +250,6 @@ void TestFolderClearing::failuresAreToldByFullName_data()
     QTest::newRow("folder that will not go")
         << int(FileStep::RemoveFolder) << QStringLiteral("sub/deeper") << QStringList{QStringLiteral("student/sub/deeper")}
         << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/")};
-    QTest::newRow("write bit that cannot be given back")
-        << int(FileStep::MakeWritable) << QStringLiteral("stuck.txt") << QStringList() << QStringList();
     QTest::newRow("name that is not UTF-8")
         << int(FileStep::DeleteFile) << kNotUtf8 << QStringList{QStringLiteral("student/") + kNotUtf8}
         << QStringList{kNotUtf8};
@@ -241,26 +280,86 @@ void TestFolderClearing::failuresAreToldByFullName()
     unlink(platform::toNativeName(failingName).constData()); // Qt's clean-up cannot name it
 }
 
-// A file that could not be deleted ends as "archive only": no longer read-only. A link
-// that could not be deleted is left as it is, and so is what it points to.
-void TestFolderClearing::aFileThatStaysGetsItsWriteBitBack()
+void TestFolderClearing::onlyTheFolderGetsItsWriteBitBack_data()
 {
+    QTest::addColumn<bool>("ownFolder"); // the student folder belongs to the clearing account
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("read-only folder of one's own: it gets its write bit and is emptied") << true << true;
+    QTest::newRow("folder of another account: its entries stay") << false << false;
+}
+
+// A student folder without a write bit holds a hard link to a read-only file outside the
+// room, which the clearing account owns. When the link will not go, the folder it lies
+// in may get its write bit back; the file shared with the outside never does.
+void TestFolderClearing::onlyTheFolderGetsItsWriteBitBack()
+{
+    QFETCH(bool, ownFolder);
+    QFETCH(bool, emptied);
+    const bool asRoot = geteuid() == 0;
+    if (!ownFolder && !asRoot)
+        QSKIP("a folder of another account needs root to be made");
     Room room;
-    room.writeFile(QStringLiteral("student/stuck.txt"));
-    const QString stuck = room.path(QStringLiteral("student/stuck.txt"));
-    const QString target = room.path(QStringLiteral("outside/precious.txt"));
-    QFile::setPermissions(stuck, QFile::ReadOwner | QFile::ReadGroup);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup);
-    room.link(QStringLiteral("student/stuck link"), target);
-    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
-        return step == FileStep::DeleteFile && fullName.startsWith(stuck.chopped(4)) ? EBUSY : 0;
+    const QString answers = room.path(QStringLiteral("outside/answers.txt"));
+    const QString link = room.path(QStringLiteral("student/answers.txt"));
+    room.writeFile(QStringLiteral("outside/answers.txt"));
+    QCOMPARE(::link(platform::toNativeName(answers).constData(), platform::toNativeName(link).constData()), 0);
+    room.writeFile(QStringLiteral("student/notes.txt"));
+    QCOMPARE(chmod(platform::toNativeName(room.path(QString())).constData(), 0755), 0);
+    QCOMPARE(chmod(platform::toNativeName(room.path(QStringLiteral("outside"))).constData(), 0755), 0);
+    if (asRoot) {
+        QCOMPARE(chown(platform::toNativeName(answers).constData(), kNobody, kNobody), 0);
+        if (ownFolder)
+            QCOMPARE(chown(platform::toNativeName(room.student()).constData(), kNobody, kNobody), 0);
+    }
+    QCOMPARE(chmod(platform::toNativeName(answers).constData(), 0444), 0);
+    QCOMPARE(chmod(platform::toNativeName(room.student()).constData(), ownFolder ? 0555 : 0755), 0);
+
+    const int stayed = runAsOrdinaryAccount([&] {
+        int count = 0;
+        platform::clearFolder(room.student(), true, {}, [&](const QString &) { ++count; });
+        return count;
     });
-    QStringList stayed = room.clear(false);
-    stayed.sort();
-    QCOMPARE(stayed, (QStringList{QStringLiteral("student/stuck link"), QStringLiteral("student/stuck.txt")}));
-    const auto interesting = QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
-    QCOMPARE(QFile::permissions(stuck) & interesting, QFile::WriteOwner | QFile::ReadGroup);
-    QCOMPARE(QFile::permissions(target) & interesting, QFile::ReadGroup);
+
+    QCOMPARE(modeOf(answers), mode_t(0444));
+    QCOMPARE(stayed, emptied ? 0 : 2);
+    const QStringList bothStayed{QStringLiteral("answers.txt"), QStringLiteral("notes.txt")};
+    QCOMPARE(room.entriesBelow(QStringLiteral("student")), emptied ? QStringList() : bothStayed);
+    QCOMPARE(modeOf(room.student()), mode_t(0755)); // 0555 with the owner write bit, or as it was
+}
+
+void TestFolderClearing::sparedFolderIsNeverEmptied_data()
+{
+    QTest::addColumn<QString>("cleared");
+    QTest::addColumn<QStringList>("spared");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<QStringList>("remainingOutside");
+
+    const QString outside = QStringLiteral("outside");
+    const QString link = QStringLiteral("student/link"); // to "outside"
+    const QString sub = QStringLiteral("outside/sub");
+    QTest::newRow("the spared folder itself") << outside << QStringList{outside} << true << kOutside;
+    QTest::newRow("a folder holding a spared one") << outside << QStringList{sub} << true << kOutside;
+    QTest::newRow("a link to a spared folder") << link << QStringList{outside} << true << kOutside;
+    QTest::newRow("a link to a folder holding a spared one") << link << QStringList{sub} << true << kOutside;
+    QTest::newRow("a spared folder that does not exist spares nothing")
+        << link << QStringList{QStringLiteral("nowhere"), QString()} << false << QStringList();
+    QTest::newRow("a folder inside a spared one is cleared")
+        << sub << QStringList{outside} << false << QStringList{QStringLiteral("precious.txt"), QStringLiteral("sub/")};
+}
+
+// A spared folder is told as an entry that stayed, and nothing in it goes, not even in
+// files-only mode.
+void TestFolderClearing::sparedFolderIsNeverEmptied()
+{
+    QFETCH(QString, cleared);
+    QFETCH(QStringList, spared);
+    QFETCH(bool, told);
+    QFETCH(QStringList, remainingOutside);
+    Room room;
+    room.link(QStringLiteral("student/link"), room.path(QStringLiteral("outside")));
+    QCOMPARE(room.clear(false, cleared, spared), told ? QStringList{cleared} : QStringList());
+    QCOMPARE(room.clear(true, cleared, spared), told ? QStringList{cleared} : QStringList());
+    QCOMPARE(room.outsideEntries(), remainingOutside);
 }
 
 // While one subfolder is being cleared, its sibling is swapped for a link to the

@@ -1,5 +1,6 @@
-// A full room under stress: clearing while another process keeps changing the room, odd
-// file names and very long paths, a folder of 100,000 files in the copy dialog, and
+// A full room under stress: clearing while another process keeps changing the room or
+// keeps swapping a student folder for a link to the teacher's folder, odd file names and
+// very long paths, a folder of 100,000 files in the copy dialog, and
 // huge INI and language files.
 
 #include "actions/COPY_ACTION_DLG.h"
@@ -18,10 +19,12 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +34,7 @@ class TestStress : public QObject {
     Q_OBJECT
 private slots:
     void clearingWhileTheRoomChanges();
+    void clearingWhileAStudentFolderIsSwappedForALink();
     void oddNamesAndLongPaths();
     void copyDialogWithAHundredThousandFiles();
     void hugeIniAndLanguageFiles();
@@ -107,6 +111,48 @@ private:
     pid_t m_pid = -1;
 };
 
+// A process that keeps swapping the student folder PC07 with a link to the teacher's
+// folder, both in one step, until it is stopped.
+class FolderSwapper {
+public:
+    explicit FolderSwapper(const TestRoom &room)
+        : m_folder(platform::toNativeName(room.path(QStringLiteral("room/PC07"))).toStdString())
+        , m_link(platform::toNativeName(room.path(QStringLiteral("room/.link"))).toStdString())
+    {
+        room.makeFolder(QStringLiteral("room/PC07"));
+        // Two swaps to see that the file system can swap at all.
+        const bool ready = QFile::link(room.home(), room.path(QStringLiteral("room/.link"))) && swap() && swap();
+        m_pid = ready ? fork() : -1;
+        if (m_pid == 0) {
+            for (;;)
+                swap();
+        }
+    }
+
+    ~FolderSwapper() { stop(); }
+
+    bool started() const { return m_pid > 0; }
+
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    bool swap() const
+    {
+        return renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_link.c_str(), RENAME_EXCHANGE) == 0;
+    }
+
+    std::string m_folder;
+    std::string m_link;
+    pid_t m_pid = -1;
+};
+
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -156,6 +202,41 @@ void TestStress::clearingWhileTheRoomChanges()
     QCOMPARE(modal.messageTexts(), QStringList{GET_TEXT(1502)});
     for (int student = 1; student <= 6; ++student)
         QCOMPARE(entriesOf(room.path(QStringLiteral("room/PC%1").arg(student))), QStringList());
+}
+
+// Whether PC07 is judged by its name or by what was opened: between the search that
+// finds it and the clearing that opens it, it may have become a link to the teacher's
+// folder. The teacher's folder is never emptied, and the run names PC07 when it met the
+// link.
+void TestStress::clearingWhileAStudentFolderIsSwappedForALink()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    useStandardRoom(room, modal);
+    room.writeFile(QStringLiteral("teacher/plan.txt"), "plan");
+    room.writeFile(QStringLiteral("teacher/marks/term.txt"), "marks");
+
+    FolderSwapper swapper(room);
+    QVERIFY(swapper.started());
+    for (int run = 0; run < 300; ++run) {
+        room.writeFile(QStringLiteral("room/PC01/work.txt"), "work");
+        DELETE_STUDENT_DATA(run % 2 == 0);
+        QVERIFY2(room.readFile(QStringLiteral("teacher/plan.txt")) == "plan", qPrintable(QString::number(run)));
+        QCOMPARE(room.readFile(QStringLiteral("teacher/marks/term.txt")), QByteArray("marks"));
+        QVERIFY(!room.exists(QStringLiteral("room/PC01/work.txt")));
+    }
+    swapper.stop();
+    QCOMPARE(modal.messages.size(), 300);
+    // A name renamed while the room is listed may come up twice, and so be named twice.
+    const QString pc07 = room.path(QStringLiteral("room/PC07"));
+    for (const auto &message : std::as_const(modal.messages)) {
+        QStringList lines = message.text.split(u'\r');
+        const QString first = lines.takeFirst();
+        const auto isPc07 = [&](const QString &line) { return line == pc07; };
+        const bool named = first == GET_TEXT(1510) && !lines.isEmpty()
+                           && std::all_of(lines.cbegin(), lines.cend(), isPc07);
+        QVERIFY2((first == GET_TEXT(1502) && lines.isEmpty()) || named, qPrintable(message.text));
+    }
 }
 
 void TestStress::oddNamesAndLongPaths()

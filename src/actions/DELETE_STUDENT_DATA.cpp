@@ -1,8 +1,8 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
 #include "actions/STUDENT_FOLDERS.h"
+#include "app/CONFIG.h"
 #include "lang/LANG95_U.h"
-#include "platform/FolderClearing.h"
 #include "platform/OverrideCursor.h"
 #include "util/TOOLS95.h"
 
@@ -27,15 +27,24 @@ QString completionMessage(const EntriesThatStayed &stayed)
 
 } // namespace
 
+platform::SparedFolders SPARED_FOLDERS()
+{
+    QStringList folders{TARGET_PATH, HOME_PATH};
+    for (int index = 0; index < SOURCE_LIST.count(); ++index)
+        folders.append(SOURCE_LIST.value(index));
+    return platform::SparedFolders(folders);
+}
+
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
+    const platform::SparedFolders spared = SPARED_FOLDERS();
     EntriesThatStayed stayed;
     StudentFolderSearch outcome;
     {
         // No progress display: the wait cursor says that the action is running.
         const platform::OverrideCursor busy(Qt::WaitCursor);
         outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
-            CLEAR_DIR(folder, with_subfolders, stayed);
+            CLEAR_DIR(folder, with_subfolders, spared, stayed);
             return true;
         });
     }
@@ -44,13 +53,14 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
     MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
 }
 
-void CLEAR_DIR(const QString &folder, bool with_subfolders, EntriesThatStayed &stayed)
+void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
+               EntriesThatStayed &stayed)
 {
-    platform::clearFolder(folder, with_subfolders, [&](const QString &fullName) { stayed.add(fullName); });
+    platform::clearFolder(folder, with_subfolders, spared, [&](const QString &fullName) { stayed.add(fullName); });
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders)
 {
     EntriesThatStayed ignored;
-    CLEAR_DIR(folder, with_subfolders, ignored);
+    CLEAR_DIR(folder, with_subfolders, SPARED_FOLDERS(), ignored);
 }

@@ -2,6 +2,8 @@
 // Clearing the student folders: every student folder is emptied, with or without its
 // subfolders, and the teacher is told the outcome in one message.
 
+#include "platform/FolderClearing.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,12 @@ struct EntriesThatStayed {
     void add(const QString &fullName);
 };
 
+// The folders no clearing may empty, whatever the mask or a link in the room says: the
+// room itself, the teacher's folder and every source folder, each with the folders above
+// it. A student folder that is one of them, or holds one, is passed over and told as an
+// entry that stayed; a room inside the teacher's folder is still cleared.
+platform::SparedFolders SPARED_FOLDERS();
+
 // Empties every student folder (CLEAR_DIR on each) under the wait cursor, then tells the
 // teacher: text 1502 when everything went, text 1510 with the first names that stayed,
 // or why no student folder was found.
@@ -23,6 +31,8 @@ void DELETE_STUDENT_DATA(bool with_subfolders);
 
 // Empties `folder`: all its files, hidden and read-only ones included, and with
 // `with_subfolders` every subfolder that is not hidden, with its content. The folder
-// itself stays; links inside it are removed, never followed.
-void CLEAR_DIR(const QString &folder, bool with_subfolders, EntriesThatStayed &stayed);
+// itself stays; links inside it are removed, never followed; a spared folder is left
+// whole and told as an entry that stayed. The short form spares SPARED_FOLDERS().
+void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
+               EntriesThatStayed &stayed);
 void CLEAR_DIR(const QString &folder, bool with_subfolders);

@@ -6,8 +6,15 @@
 #include "platform/FolderSearch.h"
 #include "util/F_UTIL.h"
 
+#include <QDir>
+
 StudentFolderSearch FOR_EACH_STUDENT_FOLDER(const std::function<bool(const QString &folder)> &visit)
 {
+    // The mask is matched against the names in the root, and no name holds a separator.
+    // Joined to the root, such a mask would search another folder ("../*" the one above
+    // the room) and hand its folders to the action.
+    if (SUB_MASK.contains(QDir::separator()))
+        return StudentFolderSearch::NoneFound;
     platform::FolderSearch search(JOIN_PATH(TARGET_PATH, SUB_MASK), platform::SearchFor::Folders);
     if (!search.folderOpened())
         return StudentFolderSearch::RootUnreachable;

@@ -1,7 +1,8 @@
 #pragma once
 // The student folders: the folders below TARGET_PATH whose names match SUB_MASK, found
 // by a search for folders. "." and "..", hidden folders, plain files that happen to
-// match the mask and links that lead back to the room or above it are not student folders.
+// match the mask and links that lead back to the room or above it are not student folders;
+// a mask that holds a path separator matches no name in the root and finds none.
 
 #include <QString>
 

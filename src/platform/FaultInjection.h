@@ -11,7 +11,7 @@
 namespace platform {
 
 enum class FileStep {
-    MakeWritable, // giving a file back its write bit before it is deleted
+    MakeWritable, // giving a folder that must be emptied its write bit back
     DeleteFile,   // removing a file (or a link) from its folder
     RemoveFolder, // removing an emptied folder
     CopyData,     // writing a copy's data, asked after the first part has been written

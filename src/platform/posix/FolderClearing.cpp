@@ -65,18 +65,18 @@ QString joinName(const QString &folder, const char *name)
     return folder.endsWith(u'/') ? folder + fromNativeName(name) : folder + u'/' + fromNativeName(name);
 }
 
-// Gives a file its owner write bit back (the "archive only" of the classic file
-// system); failure is ignored. A link is left alone: it has no bits of its own, and
-// changing them through it would change its target.
-void makeWritable(int folderFd, const char *name, const QString &fullName)
+// Gives the folder being emptied its owner write bit back (the "archive only" of the
+// classic file system); failure is ignored. True when the bit was given now, so that a
+// failed removal is worth another try. Only ever a folder: on Linux a file's own mode
+// plays no part in removing it, and a hard link shares it with a file outside the room.
+bool makeFolderWritable(int folderFd, const QString &folderName)
 {
-    if (injectedFault(FileStep::MakeWritable, fullName) != 0)
-        return;
+    if (injectedFault(FileStep::MakeWritable, folderName) != 0)
+        return false;
     struct stat status;
-    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(status.st_mode))
-        return;
-    const mode_t writable = (status.st_mode & 07777) | S_IWUSR;
-    [[maybe_unused]] const int ignored = fchmodat(folderFd, name, writable, AT_SYMLINK_NOFOLLOW);
+    if (fstat(folderFd, &status) != 0 || (status.st_mode & S_IWUSR) != 0)
+        return false;
+    return fchmod(folderFd, (status.st_mode & 07777) | S_IWUSR) == 0;
 }
 
 // Removes one entry from its folder: 0, or the errno of the failure.
@@ -88,10 +88,21 @@ int removeEntry(int folderFd, const char *name, const QString &fullName, FileSte
     return unlinkat(folderFd, name, flags) == 0 ? 0 : errno;
 }
 
+// removeEntry, once more when access was denied and the folder `folderName` has just
+// been given its write bit back.
+int removeEntryFrom(int folderFd, const QString &folderName, const char *name, const QString &fullName, FileStep step)
+{
+    const int error = removeEntry(folderFd, name, fullName, step);
+    if ((error != EACCES && error != EPERM) || !makeFolderWritable(folderFd, folderName))
+        return error;
+    return removeEntry(folderFd, name, fullName, step);
+}
+
 class Clearing {
 public:
-    Clearing(bool withSubfolders, const StayedEntryHandler &stayed)
+    Clearing(bool withSubfolders, const SparedFolders &spared, const StayedEntryHandler &stayed)
         : m_withSubfolders(withSubfolders)
+        , m_spared(spared)
         , m_stayed(stayed)
     {
     }
@@ -111,6 +122,7 @@ private:
     void closeAll();
 
     const bool m_withSubfolders;
+    const SparedFolders &m_spared;
     const StayedEntryHandler &m_stayed;
     QString m_path; // the full name of the deepest level
     std::vector<Level> m_levels;
@@ -137,11 +149,13 @@ void Clearing::run(const QString &folder)
     }
 }
 
-// Makes the open folder `fd` the deepest level and runs pass 1 on it.
+// Makes the open folder `fd` the deepest level and runs pass 1 on it. A spared folder is
+// judged by what was opened, so that swapping a folder for a link to the teacher's
+// folder just before it is opened gains nothing.
 void Clearing::enter(int fd, QByteArray name)
 {
     struct stat status;
-    if (fstat(fd, &status) != 0) {
+    if (fstat(fd, &status) != 0 || m_spared.spares(status.st_dev, status.st_ino)) {
         close(fd);
         m_stayed(m_path);
         if (!m_levels.empty())
@@ -225,7 +239,7 @@ void Clearing::leave()
         closeAll();
         return;
     }
-    const int error = removeEntry(parent.fd, done.name.constData(), fullName, FileStep::RemoveFolder);
+    const int error = removeEntryFrom(parent.fd, m_path, done.name.constData(), fullName, FileStep::RemoveFolder);
     // A folder that is not empty holds what stays by rule or was told of already.
     if (error != 0 && error != ENOTEMPTY && error != EEXIST && error != ENOENT)
         m_stayed(fullName);
@@ -248,16 +262,11 @@ bool Clearing::reopen(Level &level, int childFd) const
     return false;
 }
 
-// Deletes a file or link. One that will not go gets its write bit back and one more try,
-// for the file systems where a file's own write bit guards it.
+// Deletes a file or link from the folder `folderFd` of the deepest level.
 void Clearing::deleteFile(int folderFd, const char *name)
 {
     const QString fullName = joinName(m_path, name);
-    int error = removeEntry(folderFd, name, fullName, FileStep::DeleteFile);
-    if (error != 0 && error != ENOENT) {
-        makeWritable(folderFd, name, fullName);
-        error = removeEntry(folderFd, name, fullName, FileStep::DeleteFile);
-    }
+    const int error = removeEntryFrom(folderFd, m_path, name, fullName, FileStep::DeleteFile);
     if (error != 0 && error != ENOENT)
         m_stayed(fullName);
 }
@@ -273,9 +282,31 @@ void Clearing::closeAll()
 
 } // namespace
 
-void clearFolder(const QString &folder, bool withSubfolders, const StayedEntryHandler &stayed)
+SparedFolders::SparedFolders(const QStringList &folders)
 {
-    Clearing(withSubfolders, stayed).run(folder);
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        // Up from the folder through "..", which leads to the real folder above even where
+        // the name took a link, until the root, which is its own "..".
+        int fd = open(toNativeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat status;
+        while (fd >= 0 && fstat(fd, &status) == 0 && m_folders.emplace(status.st_dev, status.st_ino).second) {
+            const int above = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            close(fd);
+            fd = above;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+bool SparedFolders::spares(quint64 device, quint64 inode) const { return m_folders.count({device, inode}) != 0; }
+
+void clearFolder(const QString &folder, bool withSubfolders, const SparedFolders &spared,
+                 const StayedEntryHandler &stayed)
+{
+    Clearing(withSubfolders, spared, stayed).run(folder);
 }
 
 } // namespace platform

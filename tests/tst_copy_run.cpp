@@ -26,6 +26,9 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kCopied = QStringLiteral("Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert.");
@@ -120,6 +123,7 @@ private slots:
     void copyButtonOffersTheClearingFirst_data();
     void copyButtonOffersTheClearingFirst();
     void clearingBeforeTheCopySparesTheTeachersFolder();
+    void replacedFilesStayTheStudents();
 };
 
 void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
@@ -351,6 +355,39 @@ void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
     const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
                            + room.path(QStringLiteral("room/PC09"));
     QCOMPARE(modal.messageTexts(), (QStringList{spared, kCopied}));
+}
+
+// The teacher's a.txt is private (0600); PC01's older a.txt belongs to its student
+// ("nobody") and is open to the class. After the run it still is; PC02's new a.txt is
+// the teacher's, with the mode the umask leaves.
+void TestCopyRun::replacedFilesStayTheStudents()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can hand the student's file to another owner");
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    const QByteArray teachers = QFile::encodeName(room.path(QStringLiteral("teacher/a.txt")));
+    const QByteArray students = QFile::encodeName(room.path(QStringLiteral("room/PC01/a.txt")));
+    QCOMPARE(chmod(teachers.constData(), 0600), 0);
+    QCOMPARE(chown(students.constData(), 65534, 65534), 0);
+    QCOMPARE(chmod(students.constData(), 0664), 0);
+    const mode_t earlierUmask = umask(022);
+    const auto umaskBack = qScopeGuard([earlierUmask] { umask(earlierUmask); });
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QCOMPARE(modal.messageTexts(), QStringList{kCopied});
+    struct stat replaced {}, made {};
+    QCOMPARE(stat(students.constData(), &replaced), 0);
+    QCOMPARE(stat(QFile::encodeName(room.path(QStringLiteral("room/PC02/a.txt"))).constData(), &made), 0);
+    QCOMPARE(room.readFile(QStringLiteral("room/PC01/a.txt")), QByteArray("A"));
+    QCOMPARE(replaced.st_uid, uid_t(65534));
+    QCOMPARE(replaced.st_gid, gid_t(65534));
+    QCOMPARE(replaced.st_mode & 07777, mode_t(0664));
+    QCOMPARE(made.st_uid, uid_t(0));
+    QCOMPARE(made.st_mode & 07777, mode_t(0600));
 }
 
 QTEST_MAIN(TestCopyRun)

@@ -10,11 +10,18 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using platform::FileStep;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -51,6 +58,82 @@ void makeSource(const QString &path, const QByteArray &content)
     QVERIFY(file.setFileTime(kSourceTime, QFileDevice::FileModificationTime));
 }
 
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    if (lstat(native(path).constData(), &status) != 0)
+        qFatal("cannot stat %s", qPrintable(path));
+    return status;
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr uid_t kSomeStudent = 4242;
+constexpr gid_t kClassGroup = 4343; // the teacher's and the class's group
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+// One entry of a POSIX ACL as the kernel keeps it in an extended attribute.
+QByteArray aclEntry(quint16 tag, quint16 permissions, quint32 id = 0xFFFFFFFF)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian(tag, bytes.data());
+    qToLittleEndian(permissions, bytes.data() + 2);
+    qToLittleEndian(id, bytes.data() + 4);
+    return bytes;
+}
+
+constexpr quint16 kNamedUser = 0x02;
+
+// Owner rw, the given user rw, owning group r, mask rw, others `others`.
+QByteArray aclGranting(uid_t user, quint16 others)
+{
+    QByteArray version(4, Qt::Uninitialized);
+    qToLittleEndian(quint32(2), version.data());
+    return version + aclEntry(0x01, 6) + aclEntry(kNamedUser, 6, user) + aclEntry(0x04, 4) + aclEntry(0x10, 6)
+           + aclEntry(0x20, others);
+}
+
+QByteArray aclOf(const QString &path, const char *which = kAccessAcl)
+{
+    QByteArray acl(65536, Qt::Uninitialized);
+    const ssize_t size = lgetxattr(native(path).constData(), which, acl.data(), size_t(acl.size()));
+    return size < 0 ? QByteArray() : acl.left(size);
+}
+
+bool setAcl(const QString &path, const QByteArray &acl, const char *which = kAccessAcl)
+{
+    return lsetxattr(native(path).constData(), which, acl.constData(), size_t(acl.size()), 0) == 0;
+}
+
+// Runs the copy in a child process that is "nobody" and a member of the class's group,
+// as a teacher without root rights is to the students' files. True when the copy
+// succeeded there.
+bool copyAsNobody(const QString &source, const QString &target)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t groups[] = {kClassGroup};
+        const bool switched = setgroups(1, groups) == 0 && setresgid(kNoGroup, kNoGroup, kNoGroup) == 0
+                              && setresuid(kNobody, kNobody, kNobody) == 0;
+        _exit(switched && platform::copyFileReplacing(source, target) ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The umask in force for one test, and the earlier one back afterwards.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_earlier(umask(mask)) {}
+    ~Umask() { umask(m_earlier); }
+
+private:
+    mode_t m_earlier;
+};
+
 // What a folder holds besides the given names: left-over temporary files show here.
 QStringList everythingIn(const QString &folder)
 {
@@ -70,11 +153,28 @@ private slots:
     void failureLeavesFolderAsItWas_data();
     void failureLeavesFolderAsItWas();
     void copiesFromAnotherFileSystem();
+    void replacedFileStaysTheStudents_data();
+    void replacedFileStaysTheStudents();
+    void newFileIsMadeAsCpMakesIt_data();
+    void newFileIsMadeAsCpMakesIt();
+    void holesStayHoles_data();
+    void holesStayHoles();
 
 private:
+    bool fileSystemKeepsAcls();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
 };
+
+bool TestFileCopy::fileSystemKeepsAcls()
+{
+    const QString probe = path(QStringLiteral("acl-probe"));
+    writeFile(probe, QByteArray());
+    const bool kept = setAcl(probe, aclGranting(kSomeStudent, 4));
+    QFile::remove(probe);
+    return kept;
+}
 
 void TestFileCopy::init()
 {
@@ -95,19 +195,22 @@ void TestFileCopy::copiesAndReplaces_data()
 {
     QTest::addColumn<QString>("already"); // what stands under the target's name
     QTest::addColumn<qsizetype>("size");
-    QTest::newRow("nothing yet") << QString() << qsizetype(1000);
-    QTest::newRow("empty source") << QString() << qsizetype(0);
-    QTest::newRow("older file") << QStringLiteral("file") << qsizetype(5000);
-    QTest::newRow("longer older file") << QStringLiteral("long file") << qsizetype(10);
-    QTest::newRow("planted link") << QStringLiteral("link") << qsizetype(1000);
-    QTest::newRow("dangling link") << QStringLiteral("dangling") << qsizetype(1000);
-    QTest::newRow("several copy pieces") << QString() << qsizetype(20) * 1024 * 1024 + 3;
+    QTest::addColumn<uint>("expectedMode"); // the source's 0640, or the older file's 0664
+    QTest::newRow("nothing yet") << QString() << qsizetype(1000) << 0640u;
+    QTest::newRow("empty source") << QString() << qsizetype(0) << 0640u;
+    QTest::newRow("older file") << QStringLiteral("file") << qsizetype(5000) << 0664u;
+    QTest::newRow("longer older file") << QStringLiteral("long file") << qsizetype(10) << 0664u;
+    QTest::newRow("planted link") << QStringLiteral("link") << qsizetype(1000) << 0640u;
+    QTest::newRow("dangling link") << QStringLiteral("dangling") << qsizetype(1000) << 0640u;
+    QTest::newRow("several copy pieces") << QString() << qsizetype(20) * 1024 * 1024 + 3 << 0640u;
 }
 
 void TestFileCopy::copiesAndReplaces()
 {
     QFETCH(QString, already);
     QFETCH(qsizetype, size);
+    QFETCH(uint, expectedMode);
+    const Umask umaskInForce{022};
     const QString source = path(QStringLiteral("source/sheet.txt"));
     const QString target = path(QStringLiteral("student/sheet.txt"));
     const QByteArray content = patterned(size);
@@ -116,6 +219,8 @@ void TestFileCopy::copiesAndReplaces()
         writeFile(target, "old");
     else if (already == u"long file")
         writeFile(target, QByteArray(100'000, 'x'));
+    if (already.contains(u"file"))
+        QCOMPARE(chmod(native(target).constData(), 0664), 0);
     else if (already == u"link")
         QVERIFY(QFile::link(path(QStringLiteral("outside.txt")), target));
     else if (already == u"dangling")
@@ -128,7 +233,7 @@ void TestFileCopy::copiesAndReplaces()
     QVERIFY(readFile(target) == content);
     struct stat status {};
     QCOMPARE(lstat(QFile::encodeName(target).constData(), &status), 0);
-    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(uint(status.st_mode & 07777), expectedMode);
     QCOMPARE(copy.lastModified(), kSourceTime);
     QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
     QCOMPARE(readFile(path(QStringLiteral("outside.txt"))), QByteArray("teacher's own data"));
@@ -219,6 +324,163 @@ void TestFileCopy::copiesFromAnotherFileSystem()
     QVERIFY(readFile(path(QStringLiteral("student/sheet.txt"))) == content);
     QCOMPARE(QFileInfo(path(QStringLiteral("student/sheet.txt"))).lastModified(), kSourceTime);
     QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
+}
+
+void TestFileCopy::replacedFileStaysTheStudents_data()
+{
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<uint>("owner"); // of the student's file
+    QTest::addColumn<uint>("mode");  // of the student's file
+    QTest::addColumn<bool>("acl");   // the student's file has an ACL
+    QTest::addColumn<bool>("folderDefaultAcl");
+    QTest::addColumn<uint>("expectedOwner");
+    QTest::newRow("root: owner, group and mode") << false << uint(kNobody) << 0664u << false << false << uint(kNobody);
+    QTest::newRow("root: ACL too") << false << uint(kNobody) << 0664u << true << false << uint(kNobody);
+    QTest::newRow("root: set-group-ID bit after the change of owner")
+        << false << uint(kNobody) << 02775u << false << false << uint(kNobody);
+    QTest::newRow("root: no ACL, whatever the folder's default")
+        << false << uint(kNobody) << 0640u << false << true << uint(kNobody);
+    QTest::newRow("nobody: mode, group and ACL, not the owner")
+        << true << 0u << 0664u << true << false << uint(kNobody);
+}
+
+// The teacher's 0600 sheet replaces a student's file: the student can still open it.
+void TestFileCopy::replacedFileStaysTheStudents()
+{
+    QFETCH(bool, asNobody);
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(bool, acl);
+    QFETCH(bool, folderDefaultAcl);
+    QFETCH(uint, expectedOwner);
+    if (geteuid() != 0)
+        QSKIP("only root can hand the student's file to another owner");
+    if ((acl || folderDefaultAcl) && !fileSystemKeepsAcls())
+        QSKIP(qPrintable(u"the file system of %1 keeps no ACLs"_s.arg(m_dir->path())));
+    const QString source = path(QStringLiteral("source/sheet.txt"));
+    const QString target = path(QStringLiteral("student/sheet.txt"));
+    writeFile(source, "the teacher's new sheet");
+    QCOMPARE(chmod(native(source).constData(), 0600), 0);
+    writeFile(target, "the student's old sheet");
+    if (acl)
+        QVERIFY(setAcl(target, aclGranting(kSomeStudent, 4)));
+    if (folderDefaultAcl)
+        QVERIFY(setAcl(path(u"student"_s), aclGranting(kSomeStudent, 4), kDefaultAcl));
+    QCOMPARE(lchown(native(target).constData(), owner, kClassGroup), 0);
+    QCOMPARE(chmod(native(target).constData(), mode), 0);
+    const QByteArray aclBefore = aclOf(target);
+    QCOMPARE(aclBefore.isEmpty(), !acl);
+
+    if (asNobody) {
+        QCOMPARE(chown(native(source).constData(), kNobody, kNoGroup), 0);
+        QCOMPARE(chmod(native(m_dir->path()).constData(), 0755), 0);
+        QCOMPARE(chmod(native(path(u"student"_s)).constData(), 0777), 0);
+        QVERIFY(copyAsNobody(source, target));
+    } else {
+        QVERIFY(platform::copyFileReplacing(source, target));
+    }
+
+    QCOMPARE(readFile(target), QByteArray("the teacher's new sheet"));
+    const struct stat copy = statusOf(target);
+    QCOMPARE(uint(copy.st_uid), expectedOwner);
+    QCOMPARE(copy.st_gid, kClassGroup);
+    QCOMPARE(uint(copy.st_mode & 07777), mode);
+    QCOMPARE(aclOf(target), aclBefore);
+    QCOMPARE(everythingIn(path(u"student"_s)), QStringList{u"sheet.txt"_s});
+}
+
+void TestFileCopy::newFileIsMadeAsCpMakesIt_data()
+{
+    QTest::addColumn<uint>("mask");      // the umask
+    QTest::addColumn<QString>("folder"); // how the student folder is set up
+    QTest::addColumn<uint>("expectedMode");
+    QTest::addColumn<bool>("expectedAcl");
+    // The source is 0666 in every row.
+    QTest::newRow("source's mode less the umask") << 027u << QString() << 0640u << false;
+    QTest::newRow("set-group-ID folder gives its group") << 022u << u"setgid"_s << 0644u << false;
+    QTest::newRow("default ACL instead of the umask") << 077u << u"default acl"_s << 0664u << true;
+    QTest::newRow("link in the target's place: a new file") << 022u << u"link"_s << 0644u << false;
+}
+
+void TestFileCopy::newFileIsMadeAsCpMakesIt()
+{
+    QFETCH(uint, mask);
+    QFETCH(QString, folder);
+    QFETCH(uint, expectedMode);
+    QFETCH(bool, expectedAcl);
+    const QString student = path(u"student"_s);
+    const QString source = path(QStringLiteral("source/sheet.txt"));
+    const QString target = path(QStringLiteral("student/sheet.txt"));
+    writeFile(source, "sheet");
+    QCOMPARE(chmod(native(source).constData(), 0666), 0);
+    gid_t expectedGroup = getegid();
+    if (folder == u"setgid") {
+        if (geteuid() != 0)
+            QSKIP("only root can give the folder a group it is not a member of");
+        QCOMPARE(chown(native(student).constData(), uid_t(-1), kClassGroup), 0);
+        QCOMPARE(chmod(native(student).constData(), 02775), 0);
+        expectedGroup = kClassGroup;
+    } else if (folder == u"default acl") {
+        if (!fileSystemKeepsAcls())
+            QSKIP(qPrintable(u"the file system of %1 keeps no ACLs"_s.arg(m_dir->path())));
+        QVERIFY(setAcl(student, aclGranting(kSomeStudent, 4), kDefaultAcl));
+    } else if (folder == u"link") {
+        writeFile(path(u"outside.txt"_s), "teacher's own data");
+        QCOMPARE(chmod(native(path(u"outside.txt"_s)).constData(), 0600), 0);
+        QVERIFY(QFile::link(path(u"outside.txt"_s), target));
+    }
+    const Umask umaskInForce{mode_t(mask)};
+
+    QVERIFY(platform::copyFileReplacing(source, target));
+
+    QCOMPARE(readFile(target), QByteArray("sheet"));
+    const struct stat copy = statusOf(target);
+    QCOMPARE(uint(copy.st_mode & 07777), expectedMode);
+    QCOMPARE(copy.st_gid, expectedGroup);
+    // The access ACL the folder's default gives a new file: the named user stays, with
+    // the mask that the source's group bits leave.
+    QCOMPARE(aclOf(target).isEmpty(), !expectedAcl);
+    if (expectedAcl)
+        QVERIFY(aclOf(target).contains(aclEntry(kNamedUser, 6, kSomeStudent)));
+}
+
+void TestFileCopy::holesStayHoles_data()
+{
+    QTest::addColumn<QList<qint64>>("dataAt"); // where 4 KiB of data stand in the 5 GiB
+    const qint64 gib = qint64(1) << 30;
+    QTest::newRow("data at the start, inside and at the end") << QList<qint64>{0, 2 * gib + 12345, 5 * gib - 4096};
+    QTest::newRow("a hole at the start and at the end") << QList<qint64>{3 * gib};
+}
+
+// A 5 GiB disk image of a few kilobytes costs a few kilobytes in the student folder too.
+void TestFileCopy::holesStayHoles()
+{
+    QFETCH(QList<qint64>, dataAt);
+    constexpr qint64 kSize = qint64(5) << 30;
+    const QString source = path(QStringLiteral("source/disk.img"));
+    const QString target = path(QStringLiteral("student/disk.img"));
+    {
+        QFile image(source);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        QVERIFY(image.resize(kSize));
+        for (const qint64 at : dataAt)
+            QVERIFY(image.seek(at) && image.write(patterned(4096)) == 4096);
+    }
+    if (statusOf(source).st_blocks * 512 > 1 << 20)
+        QSKIP("the file system of the temporary folder keeps no holes");
+
+    QVERIFY(platform::copyFileReplacing(source, target));
+
+    const struct stat copy = statusOf(target);
+    QCOMPARE(qint64(copy.st_size), kSize);
+    QVERIFY2(copy.st_blocks * 512 <= 1 << 20, qPrintable(u"%1 bytes on disk"_s.arg(copy.st_blocks * 512)));
+    QFile image(target);
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    for (const qint64 at : dataAt)
+        QVERIFY(image.seek(at) && image.read(4096) == patterned(4096));
+    // Between the data, and after the last of it, the copy reads as zeros.
+    QVERIFY(image.seek(dataAt.first() + 4096) && image.read(4096) == QByteArray(4096, '\0'));
+    QVERIFY(image.seek(kSize - 4096 * 2) && image.read(4096) == QByteArray(4096, '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

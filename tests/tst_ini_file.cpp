@@ -1,8 +1,12 @@
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
+#include "support/Watchdog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,11 +133,23 @@ void TestIniFile::unreadableFileIsEmpty_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("missing file") << m_folder.filePath("missing.ini");
     QTest::newRow("a folder") << m_folder.path();
+    // What start-up checked may since have been swapped for one of these: a pipe would
+    // wait for a writer, a device never end, a file of absurd size fill the memory.
+    const QString pipe = m_folder.filePath("pipe.ini");
+    if (!QFile::exists(pipe) && mkfifo(QFile::encodeName(pipe).constData(), 0644) != 0)
+        qFatal("cannot make the pipe %s", qPrintable(pipe));
+    QTest::newRow("a pipe") << pipe;
+    QTest::newRow("a device") << QStringLiteral("/dev/zero");
+    const QString huge = write("[TARGET]\nPATH=/srv/room\n");
+    if (!QFile::resize(huge, platform::kReadLimit + 1))
+        qFatal("cannot make the large file %s", qPrintable(huge));
+    QTest::newRow("above the read limit") << huge;
 }
 
 void TestIniFile::unreadableFileIsEmpty()
 {
     QFETCH(QString, path);
+    const Watchdog watchdog("reading the INI file");
     const platform::IniFile ini(path);
     QVERIFY(!ini.sectionExists("TARGET"));
     QCOMPARE(ini.readString("TARGET", "PATH", kDefault), kDefault);

@@ -4,6 +4,8 @@
 #include "lang/LANG95_U.h"
 #include "lang/LanguageFileLines.h"
 #include "lang/PROGRAM_TEXTS.h"
+#include "platform/WholeFile.h"
+#include "support/Watchdog.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,6 +15,8 @@
 
 #include <cerrno>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -269,6 +273,18 @@ void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged_data()
     QTest::newRow("missing folder on the way")
         << m_folder.filePath(QStringLiteral("none/ENGLISH.MSG")) << ENOENT;
     QTest::newRow("folder") << m_folder.path() << EISDIR;
+
+    // Reading a pipe would wait for a writer, a device would never end, and a file of
+    // absurd size would fill the memory: none of them is read.
+    const QString pipe = m_folder.filePath(QStringLiteral("PIPE.MSG"));
+    if (!QFile::exists(pipe) && mkfifo(QFile::encodeName(pipe).constData(), 0644) != 0)
+        qFatal("cannot make the pipe %s", qPrintable(pipe));
+    QTest::newRow("pipe") << pipe << EINVAL;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << EINVAL;
+    QFile huge(m_folder.filePath(QStringLiteral("HUGE.MSG")));
+    if (!huge.open(QIODevice::WriteOnly) || huge.write("1201=x\n") != 7 || !huge.resize(platform::kReadLimit + 1))
+        qFatal("cannot make the large file %s", qPrintable(huge.fileName()));
+    QTest::newRow("above the read limit") << huge.fileName() << EFBIG;
 }
 
 void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged()
@@ -279,7 +295,10 @@ void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged()
     REGISTER_BASE_TEXTS();
     const QStringList before = TEXT_LIST.lines();
 
-    QCOMPARE(LOAD_LANGUAGE_FILE(fileName, kLow, kHigh), expectedError);
+    {
+        const Watchdog watchdog("loading a language file");
+        QCOMPARE(LOAD_LANGUAGE_FILE(fileName, kLow, kHigh), expectedError);
+    }
 
     QCOMPARE(TEXT_LIST.lines(), before);
 }

@@ -8,6 +8,7 @@
 #include "lang/LanguageChoices.h"
 #include "lang/PROGRAM_TEXTS.h"
 #include "platform/FolderSearch.h"
+#include "platform/NativeName.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
@@ -16,13 +17,16 @@
 #include <QDir>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using LanguageFiles = QMap<QString, QByteArray>; // file name in the program folder, content
 
@@ -36,6 +40,8 @@ private slots:
     void offeredLanguages();
     void onlyOrdinaryVisibleFilesAreLanguageFiles();
     void firstFileFoundKeepsItsName();
+    void largeFileIsReadOnlyAsFarAsItsName();
+    void fileNameThatIsNotUtf8IsOfferedAndLoads();
     void choosingANameGivesItsFile_data();
     void choosingANameGivesItsFile();
     void startUpKeepsTheBuiltInTexts_data();
@@ -102,6 +108,18 @@ void copyShippedFiles(const TestRoom &room)
 {
     for (const char *name : {"DEUTSCH.MSG", "ENGLISH.MSG"})
         QVERIFY2(QFile::copy(shippedFile(name), room.path(inProgramFolder(name))), qPrintable(name));
+}
+
+// The bytes this process has read so far, from any file.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/io");
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    qFatal("no rchar in /proc/self/io");
 }
 
 bool languageWindowRemains()
@@ -179,6 +197,12 @@ void TestLanguageSelection::offeredLanguages_data()
         << QStringList{"ÄGYPTISCH=eg.MSG", "CHINESISCH=ch.MSG", "DEUTSCH=de.MSG", "ENGLISH="};
     QTest::newRow("Windows-1252 bytes") << LanguageFiles{{"x.MSG", "0=Fran\xe7" "ais\n1201=\xe9\n"}}
                                         << QStringList{"ENGLISH=", "FRANÇAIS=x.MSG"};
+    // The name line is read on its own, so a character further on that the reading cuts
+    // in half does not make the name Windows-1252. The "é" below straddles 4 KiB.
+    const QByteArray nameLine = "0=Fran\xC3\xA7" "ais\n";
+    QTest::newRow("UTF-8 name, a character cut after it")
+        << LanguageFiles{{"fr.MSG", nameLine + QByteArray(4095 - nameLine.size(), 'x') + "\xC3\xA9\n"}}
+        << QStringList{"ENGLISH=", "FRANÇAIS=fr.MSG"};
 }
 
 void TestLanguageSelection::offeredLanguages()
@@ -220,6 +244,50 @@ void TestLanguageSelection::firstFileFoundKeepsItsName()
     modal.dialogSteps.append(choose(QStringLiteral("DEUTSCH"), &offered));
     QCOMPARE(SELECT_LANGUAGE(room.programFolder(), QStringLiteral("ENGLISH")), firstFound);
     QCOMPARE(offered, QStringList({"DEUTSCH", "ENGLISH"}));
+}
+
+// A gigabyte of language file is offered by its first non-empty line alone: the holes
+// after it are never read.
+void TestLanguageSelection::largeFileIsReadOnlyAsFarAsItsName()
+{
+    TestRoom room;
+    writeLanguageFiles(room, {{"small.MSG", "0=Small\n1201=Copy\n"}});
+    QFile huge(room.path(inProgramFolder(QStringLiteral("huge.MSG"))));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("\r\n\n0=Huge\r\n1201=Copy\n") > 0);
+    QVERIFY(huge.resize(qint64(1) << 30));
+    huge.close();
+
+    const qint64 before = bytesReadSoFar();
+    const QList<LanguageChoice> offered = FIND_LANGUAGES(room.programFolder(), QStringLiteral("ENGLISH"));
+    const qint64 read = bytesReadSoFar() - before;
+
+    QCOMPARE(described(offered), QStringList({"ENGLISH=", "HUGE=huge.MSG", "SMALL=small.MSG"}));
+    QVERIFY2(read < 1 << 20, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
+// A language file copied from an old Windows share may carry a Latin-1 byte in its name.
+void TestLanguageSelection::fileNameThatIsNotUtf8IsOfferedAndLoads()
+{
+    TestRoom room;
+    room.writeStandardIni();
+    const QByteArray nativeName = platform::toNativeName(room.programFolder()) + "/ESPA\xD1OL.MSG";
+    const QByteArray content = "0=Espa\xC3\xB1ol\n1201=&Copiar\n";
+    const int fd = ::open(nativeName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    // Qt cannot name the file, so the temporary folder's clean-up would leave it behind.
+    const auto removal = qScopeGuard([&nativeName] { ::unlink(nativeName.constData()); });
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    ::close(fd);
+    QVERIFY(written);
+    ScriptedModal modal;
+    QStringList offered;
+    modal.dialogSteps.append(choose(QStringLiteral("ESPAÑOL"), &offered));
+
+    QVERIFY(INIT_LANGUAGE());
+
+    QCOMPARE(offered, QStringList({"ENGLISH", "ESPAÑOL"}));
+    QCOMPARE(platform::toNativeName(LANGUAGE_FILE), QByteArray("ESPA\xD1OL.MSG"));
+    QCOMPARE(GET_TEXT(1201), QStringLiteral("&Copiar"));
 }
 
 void TestLanguageSelection::choosingANameGivesItsFile_data()

@@ -7,14 +7,22 @@
 #include "platform/RemovableMedia.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
+#include "support/Watchdog.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 class TestStartUp : public QObject {
     Q_OBJECT
 private slots:
     void missingIniIsNamedInFull();
     void iniFoundWithoutRegardToCase();
+    void iniThatIsNoOrdinaryFileIsNotRead_data();
+    void iniThatIsNoOrdinaryFileIsNotRead();
     void readConfig_data();
     void readConfig();
     void sourceList_data();
@@ -73,6 +81,44 @@ void TestStartUp::iniFoundWithoutRegardToCase()
     QCOMPARE(TARGET_PATH, room.root());
     QCOMPARE(HOME_PATH, room.home());
     QCOMPARE(ZIP_PROG, room.programPath());
+}
+
+void TestStartUp::iniThatIsNoOrdinaryFileIsNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << u"pipe"_s;
+    QTest::newRow("a link to /dev/zero") << u"zeros"_s;
+    QTest::newRow("a file of a gigabyte") << u"huge"_s;
+}
+
+// Start-up neither waits for a writer, nor reads without end, nor fills the memory: the
+// INI file is reported as missing, and the program ends after start-up.
+void TestStartUp::iniThatIsNoOrdinaryFileIsNotRead()
+{
+    QFETCH(QString, kind);
+    TestRoom room;
+    ScriptedModal modal;
+    const QString ini = room.path(u"program/trelvix.ini"_s);
+    if (kind == u"pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+    } else if (kind == u"zeros") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, ini));
+    } else {
+        // A valid INI at its start, and a gigabyte of holes after it.
+        room.writeStandardIni();
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(qint64(1) << 30));
+    }
+
+    {
+        const Watchdog watchdog("start-up");
+        QVERIFY(!INIT_LANGUAGE());
+        QVERIFY(!READ_CONFIG());
+    }
+
+    QCOMPARE(modal.messageTexts(),
+             QStringList({room.programPath() + u".INI\r\nnicht gefunden"_s,
+                          u"Die Verzeichnisse für die Schülerdaten wurden nicht gefunden"_s}));
 }
 
 void TestStartUp::readConfig_data()

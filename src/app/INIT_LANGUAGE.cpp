@@ -5,6 +5,7 @@
 #include "lang/PROGRAM_TEXTS.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileChecks.h"
+#include "platform/WholeFile.h"
 #include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 
@@ -33,7 +34,9 @@ bool INIT_LANGUAGE()
     PROGRAM_PATH = withoutExtension(platform::executablePath());
     const QString expectedIni = PROGRAM_PATH + QStringLiteral(".INI");
     INI_NAME = platform::findIgnoringCase(expectedIni);
-    if (!platform::isExistingFile(INI_NAME)) {
+    // A pipe, a device or a file of absurd size under the INI file's name is no INI file
+    // the program could read: it is reported as a missing one, and never opened.
+    if (!platform::isReadableTextFile(INI_NAME)) {
         MSG_BOX(expectedIni + QStringLiteral("\r\n") + GET_TEXT(51), QStringLiteral("TRELVIX"), MB_OK);
         return false;
     }

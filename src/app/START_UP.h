@@ -12,7 +12,8 @@ extern QString PROGRAM_PATH;
 extern QString INI_NAME;
 
 // Registers the built-in texts, locates the INI file and runs the language step. False
-// (after telling the teacher) when there is no INI file.
+// (after telling the teacher) when there is no INI file, or none that can be read as one:
+// a folder, pipe or device of that name, or a file above platform::kReadLimit.
 bool INIT_LANGUAGE();
 
 // Reads and checks the INI file into the configuration globals and SOURCE_LIST. False

@@ -27,10 +27,11 @@ QString firstCharacters(const QString &text, int count)
     return text.left(end);
 }
 
-// Only the first non-empty line of a file can declare its language.
+// Only the first non-empty line of a file can declare its language, so no more of the
+// file is read.
 std::optional<QString> declaredLanguage(const QString &path)
 {
-    LanguageFileLines lines(path);
+    LanguageFileLines lines = LanguageFileLines::upToFirstTextOf(path);
     if (!lines.opened())
         return std::nullopt;
     while (const std::optional<QString> line = lines.next()) {

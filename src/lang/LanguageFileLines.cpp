@@ -2,32 +2,53 @@
 
 #include "platform/TextDecoding.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-
 namespace {
+
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfFileMark = 26; // Ctrl-Z
+
+// How many bytes from the start hold the file's first non-empty line with its line end,
+// or the Ctrl-Z that ends the file before one; nothing while `bytes` do not reach that far.
+std::optional<qsizetype> firstTextLength(QByteArrayView bytes)
+{
+    qsizetype lineStart = platform::byteOrderMarkLength(bytes);
+    while (lineStart < bytes.size() && bytes.at(lineStart) != kEndOfFileMark) {
+        const qsizetype lineEnd = bytes.indexOf(kLineFeed, lineStart);
+        if (lineEnd < 0)
+            return std::nullopt;
+        // Carriage returns are dropped from a line, so a line of them alone is empty.
+        const QByteArrayView line = bytes.sliced(lineStart, lineEnd - lineStart);
+        if (line.count(kCarriageReturn) < line.size())
+            return lineEnd + 1;
+        lineStart = lineEnd + 1;
+    }
+    return lineStart < bytes.size() ? std::optional<qsizetype>(lineStart) : std::nullopt;
+}
+
 } // namespace
 
-LanguageFileLines::LanguageFileLines(const QString &fileName)
+LanguageFileLines::LanguageFileLines(const QString &fileName) { take(platform::readFileStart(fileName, {})); }
+
+LanguageFileLines LanguageFileLines::upToFirstTextOf(const QString &fileName)
 {
-    QFile file(fileName);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int openError = errno;
-        // QFile refuses a folder after a successful open() call, so errno says nothing then.
-        if (QFileInfo(fileName).isDir())
-            m_errorCode = EISDIR;
-        else
-            m_errorCode = openError != 0 ? openError : EIO;
-        return;
-    }
+    platform::FileBytes file = platform::readFileStart(
+        fileName, [](QByteArrayView readSoFar) { return firstTextLength(readSoFar).has_value(); });
+    // What was read beyond that line plays no part, not even in choosing the encoding:
+    // it may end inside a character.
+    if (const std::optional<qsizetype> length = firstTextLength(file.bytes))
+        file.bytes.truncate(*length);
+    LanguageFileLines lines;
+    lines.take(std::move(file));
+    return lines;
+}
+
+void LanguageFileLines::take(platform::FileBytes file)
+{
+    m_errorCode = file.error;
     // A read error after the open ends the file where the reading stopped.
-    take(file.readAll());
+    if (file.error == 0)
+        take(std::move(file.bytes));
 }
 
 LanguageFileLines LanguageFileLines::fromBytes(QByteArray bytes)

@@ -15,7 +15,9 @@ namespace platform {
 
 class IniFile {
 public:
-    // A file that cannot be read behaves as an empty one.
+    // A file that cannot be read behaves as an empty one, and so does anything that is no
+    // ordinary file or is larger than platform::kReadLimit (WholeFile.h): reading never
+    // blocks and never fills the memory.
     explicit IniFile(const QString &fileName);
 
     // The same reading, of bytes already in memory.

@@ -7,11 +7,16 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <linux/limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -44,17 +49,24 @@ private:
 
 bool hasNoWriteBit(const struct stat &status) { return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
-// A name that may be replaced: nothing there yet, or anything but a folder or a file
-// without any write bit. A link is judged as itself, never by what it points to, since
-// the rename replaces the link and leaves its target alone.
-bool mayReplace(int folder, const QByteArray &name)
+// What stands under the target's name.
+struct Target {
+    bool mayReplace = false; // nothing there yet, or anything but a folder or a read-only file
+    std::optional<struct stat> file; // an ordinary file, whose owner, group and mode the copy takes over
+};
+
+// A link is judged as itself, never by what it points to, since the rename replaces the
+// link and leaves its target alone; its place is taken as that of a new file.
+Target inspectTarget(int folder, const QByteArray &name)
 {
     struct stat status {};
     if (fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
+        return {errno == ENOENT, std::nullopt};
     if (S_ISLNK(status.st_mode))
-        return true;
-    return !S_ISDIR(status.st_mode) && !hasNoWriteBit(status);
+        return {true, std::nullopt};
+    if (S_ISDIR(status.st_mode) || hasNoWriteBit(status))
+        return {false, std::nullopt};
+    return {true, S_ISREG(status.st_mode) ? std::optional<struct stat>(status) : std::nullopt};
 }
 
 struct TemporaryFile {
@@ -63,12 +75,14 @@ struct TemporaryFile {
 };
 
 // A new hidden file in `folder`; O_EXCL makes sure nothing already there (a link a
-// student planted under a guessed name) is opened instead.
-std::optional<TemporaryFile> createTemporary(int folder)
+// student planted under a guessed name) is opened instead. It is made as `cp` makes a
+// new file: `mode` less the umask, or the folder's default ACL where it has one, and the
+// folder's group where the folder is set-group-ID.
+std::optional<TemporaryFile> createTemporary(int folder, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = ".trelvix-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return TemporaryFile{Descriptor(fd), std::move(name)};
         if (errno != EEXIST)
@@ -94,63 +108,156 @@ private:
     bool m_asked = false;
 };
 
-bool writeAll(int to, const char *data, size_t size)
+bool kernelCannotCopy(int error)
+{
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
+}
+
+bool writeAllAt(int to, const char *data, size_t size, off_t at)
 {
     while (size > 0) {
-        const ssize_t written = write(to, data, size);
+        const ssize_t written = pwrite(to, data, size, at);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         data += written;
         size -= size_t(written);
+        at += written;
     }
     return true;
 }
 
-// The plain way, from where both files stand now to the end of the source.
-bool readAndWrite(int from, int to, FirstPartCheck &check)
+enum class RangeCopy { Failed, Done, SourceEnded };
+
+// Copies the bytes [at, end) of `from` to the same place in `to`. copy_file_range lets
+// the file system share the data or copy them in the kernel. Where it cannot (files on
+// two file systems, a file system without it) or copies nothing at all (pseudo-files),
+// the plain way takes over from where it stopped.
+RangeCopy copyRange(int from, int to, off_t &at, off_t end, FirstPartCheck &check)
 {
-    QByteArray buffer(kBufferSize, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = read(from, buffer.data(), buffer.size());
+    bool inKernel = true;
+    QByteArray buffer;
+    while (at < end) {
+        const size_t wanted = size_t(end - at);
+        if (inKernel) {
+            off_t in = at;
+            off_t out = at;
+            const ssize_t copied = copy_file_range(from, &in, to, &out, std::min(wanted, kCopyPiece), 0);
+            if (copied > 0) {
+                at += copied;
+                if (!check.mayGoOn())
+                    return RangeCopy::Failed;
+                continue;
+            }
+            if (copied < 0 && errno == EINTR)
+                continue;
+            if (copied < 0 && !kernelCannotCopy(errno))
+                return RangeCopy::Failed;
+            inKernel = false;
+            buffer.resize(kBufferSize);
+        }
+        const ssize_t got = pread(from, buffer.data(), std::min(wanted, kBufferSize), at);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return got == 0;
-        if (!writeAll(to, buffer.constData(), size_t(got)) || !check.mayGoOn())
-            return false;
+        if (got < 0)
+            return RangeCopy::Failed;
+        if (got == 0)
+            return RangeCopy::SourceEnded;
+        if (!writeAllAt(to, buffer.constData(), size_t(got), at))
+            return RangeCopy::Failed;
+        at += got;
+        if (!check.mayGoOn())
+            return RangeCopy::Failed;
     }
+    return RangeCopy::Done;
 }
 
-// copy_file_range lets the file system share the data or copy them in the kernel. Where
-// it cannot (files on two file systems, a file system without it) or copies nothing at
-// all (pseudo-files that report no size), the plain way takes over from where it stopped.
-bool copyData(int from, int to, FirstPartCheck &check)
+// A stretch of data between holes, [begin, end).
+struct Stretch {
+    off_t begin;
+    off_t end;
+};
+
+// The next stretch of data of `file` at or after `at`, up to `size`; nothing when only a
+// hole follows. A file system that cannot tell holes gives all the rest as data.
+std::optional<Stretch> nextData(int file, off_t at, off_t size)
 {
-    bool copiedAny = false;
-    for (;;) {
-        const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, kCopyPiece, 0);
-        if (copied > 0) {
-            copiedAny = true;
-            if (!check.mayGoOn())
-                return false;
-            continue;
-        }
-        if (copied == 0 && copiedAny)
-            return true;
-        if (copied < 0 && errno == EINTR)
-            continue;
-        const bool kernelCannot = copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL
-                                  || errno == EOPNOTSUPP;
-        return kernelCannot && readAndWrite(from, to, check);
+    const off_t begin = lseek(file, at, SEEK_DATA);
+    if (begin < 0)
+        return errno == ENXIO ? std::nullopt : std::optional(Stretch{at, size});
+    if (begin >= size)
+        return std::nullopt;
+    const off_t end = lseek(file, begin, SEEK_HOLE);
+    return Stretch{begin, end < 0 ? size : std::min(end, size)};
+}
+
+// Copies the data of `from`, which held `size` bytes when it was opened, as `cp
+// --sparse=auto` does: only the stretches that hold data are copied, and the holes
+// between them stay holes in the copy, so that a disk image of a few kilobytes of data
+// in gigabytes of holes costs a few kilobytes in every student folder. What lies beyond
+// `size` (a file that grew, a pseudo-file that reports no size) is copied as well.
+bool copyData(int from, int to, off_t size, FirstPartCheck &check)
+{
+    off_t at = 0;
+    while (const std::optional<Stretch> data = nextData(from, at, size)) {
+        at = data->begin;
+        const RangeCopy copied = copyRange(from, to, at, data->end, check);
+        if (copied == RangeCopy::Failed)
+            return false;
+        if (copied == RangeCopy::SourceEnded)
+            return ftruncate(to, at) == 0; // the file shrank while it was copied
+        if (at >= size)
+            break;
+    }
+    // A hole at the end is made by the length alone.
+    if (ftruncate(to, size) != 0)
+        return false;
+    at = size;
+    return copyRange(from, to, at, std::numeric_limits<off_t>::max(), check) != RangeCopy::Failed;
+}
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The owner and group of `target`, as far as the program may give them.
+void takeOverOwner(int file, const struct stat &target)
+{
+    if (fchown(file, target.st_uid, target.st_gid) != 0 && fchown(file, uid_t(-1), target.st_gid) != 0) {
+        // Only root may give a file away, and only a member of a group may give it that
+        // group: without either the copy keeps the owner and group it was made with.
     }
 }
 
-bool keepSourceModeAndTime(int file, const struct stat &source)
+// The access ACL of the entry `name` in `folder`, or none when it has none: the folder's
+// default ACL may have given the copy one. The entry is reached through the open folder
+// (its name below /proc), so that it is the one that was checked, and the ACL is read
+// from the entry itself, never through a link. Where the file system knows no ACLs, or
+// the program may not set them, the copy keeps what it was made with.
+void takeOverAcl(int file, int folder, const QByteArray &name)
+{
+    const QByteArray entry = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
+    QByteArray acl(XATTR_SIZE_MAX, Qt::Uninitialized);
+    const ssize_t size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    if (size >= 0)
+        fsetxattr(file, kAccessAcl, acl.constData(), size_t(size), 0);
+    else if (errno == ENODATA)
+        fremovexattr(file, kAccessAcl);
+}
+
+// A replaced file stays the student's: the copy takes over the target's owner, group and
+// ACL where it may, and its mode (set last, since a change of owner clears the
+// set-user-ID and set-group-ID bits, and the mode and the ACL's mask are one).
+bool takeOverTarget(int file, int folder, const QByteArray &name, const struct stat &target)
+{
+    takeOverOwner(file, target);
+    takeOverAcl(file, folder, name);
+    return fchmod(file, target.st_mode & 07777) == 0;
+}
+
+bool keepSourceTime(int file, const struct stat &source)
 {
     const timespec times[2] = {source.st_atim, source.st_mtim};
-    return fchmod(file, source.st_mode & 0777) == 0 && futimens(file, times) == 0;
+    return futimens(file, times) == 0;
 }
 
 bool replaceTarget(int folder, const QByteArray &temporaryName, const QByteArray &name, const QString &target)
@@ -172,15 +279,20 @@ bool copyFileReplacing(const QString &source, const QString &target)
     const SplitPattern parts = splitPattern(target);
     const QByteArray name = toNativeName(parts.wildcard);
     const Descriptor folder(open(toNativeName(parts.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (name.isEmpty() || !folder.isOpen() || !mayReplace(folder.get(), name))
+    if (name.isEmpty() || !folder.isOpen())
+        return false;
+    const Target existing = inspectTarget(folder.get(), name);
+    if (!existing.mayReplace)
         return false;
 
-    std::optional<TemporaryFile> temporary = createTemporary(folder.get());
+    std::optional<TemporaryFile> temporary = createTemporary(folder.get(), sourceStatus.st_mode & 0777);
     if (!temporary)
         return false;
+    const int copy = temporary->file.get();
     FirstPartCheck check(target);
-    const bool done = copyData(from.get(), temporary->file.get(), check)
-                      && keepSourceModeAndTime(temporary->file.get(), sourceStatus)
+    const bool done = copyData(from.get(), copy, sourceStatus.st_size, check)
+                      && (!existing.file || takeOverTarget(copy, folder.get(), name, *existing.file))
+                      && keepSourceTime(copy, sourceStatus)
                       && replaceTarget(folder.get(), temporary->name, name, target);
     if (!done)
         unlinkat(folder.get(), temporary->name.constData(), 0);

@@ -4,15 +4,19 @@
 #include "actions/COLLECT_ACTION_DLG.h"
 #include "app/CONFIG.h"
 #include "app/TCOPY_MAIN.h"
+#include "lang/LANG95_U.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -95,6 +99,8 @@ private slots:
     void failedStartIsReported();
     void lastChosenArchiveIsOffered();
     void handOutOnlyTellsWhereToUnpack();
+    void handOutMessageOnScreen_data();
+    void handOutMessageOnScreen();
 };
 
 void TestCollecting::cancelStartsNothing_data()
@@ -263,6 +269,44 @@ void TestCollecting::handOutOnlyTellsWhereToUnpack()
     QVERIFY(room.modal.inputs.isEmpty());
     QVERIFY(room.starter.started.isEmpty());
     QCOMPARE(snapshot(room.room.path(QString())), before);
+}
+
+void TestCollecting::handOutMessageOnScreen_data()
+{
+    QTest::addColumn<QString>("languageFile"); // none: the built-in texts
+    QTest::addColumn<QString>("instruction");  // as shown, the folder after it
+
+    QTest::newRow("built-in texts") << QString()
+                                    << u"Starten Sie WINZIP oder ein vergleichbares Programm und\nextrahieren Sie die "
+                                       u"gewünschten Dateien nach"_s;
+    QTest::newRow("English") << u"ENGLISH.MSG"_s
+                             << u"Start WINZIP or a similar program and extract the files you want into:"_s;
+}
+
+// The real message box: a blank title bar (the window system would put the program's
+// name into an empty one), the instruction, an empty line and the root.
+void TestCollecting::handOutMessageOnScreen()
+{
+    QFETCH(QString, languageFile);
+    QFETCH(QString, instruction);
+    CollectRoom room;
+    if (!languageFile.isEmpty())
+        QCOMPARE(LOAD_LANGUAGE_FILE(QStringLiteral(TRELVIX_BIN_DIR "/") + languageFile, 1000, 2147483647), 0);
+    platform::setModal(nullptr);
+    QString title = u"not shown"_s;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+
+    room.window->BTN_AUSTEILEN->click();
+
+    QCOMPARE(title, u" "_s);
+    QCOMPARE(text, instruction + u"\n\n"_s + room.room.root());
 }
 
 QTEST_MAIN(TestCollecting)

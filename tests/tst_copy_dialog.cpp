@@ -7,6 +7,7 @@
 #include "actions/TabControl.h"
 #include "app/CONFIG.h"
 #include "app/START_UP.h"
+#include "lang/LANG95_U.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 #include "util/TOOLS95.h"
@@ -15,10 +16,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -120,6 +123,10 @@ private slots:
     void keys_data();
     void keys();
     void withoutSourcesShowsNoTab();
+    void listsAreNamedInTheLanguage_data();
+    void listsAreNamedInTheLanguage();
+    void nameWithALineBreakTakesOneLine();
+    void longNameShowsWholeAsTooltip();
 };
 
 void TestCopyDialog::formAndCaptions()
@@ -445,6 +452,91 @@ void TestCopyDialog::withoutSourcesShowsNoTab()
     QCOMPARE(dialog.TAB_SOURCES->tabIndex(), -1);
     QCOMPARE(dialog.SOURCE_DIRLIST->currentFolder(), QDir::currentPath());
     QVERIFY(modal.messages.isEmpty());
+}
+
+void TestCopyDialog::listsAreNamedInTheLanguage_data()
+{
+    QTest::addColumn<QString>("languageFile"); // none: the built-in texts
+    QTest::addColumn<QString>("folders");
+    QTest::addColumn<QString>("files");
+    QTest::newRow("built-in texts") << QString() << QStringLiteral("Verzeichnisse") << QStringLiteral("Dateien");
+    QTest::newRow("English") << QStringLiteral("ENGLISH.MSG") << QStringLiteral("Folders") << QStringLiteral("Files");
+}
+
+// A screen reader says what each list is, in the language of the captions.
+void TestCopyDialog::listsAreNamedInTheLanguage()
+{
+    QFETCH(QString, languageFile);
+    QFETCH(QString, folders);
+    QFETCH(QString, files);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    if (!languageFile.isEmpty())
+        QCOMPARE(LOAD_LANGUAGE_FILE(QStringLiteral(TRELVIX_BIN_DIR "/") + languageFile, 1000, 2147483647), 0);
+    TCOPY_ACTION_DLG dialog;
+
+    const auto nameOf = [](QWidget *list) {
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
+        return shown ? shown->text(QAccessible::Name) : QStringLiteral("(not accessible)");
+    };
+    QCOMPARE(nameOf(dialog.SOURCE_DIRLIST), folders);
+    QCOMPARE(nameOf(dialog.SOURCE_FILELIST), files);
+}
+
+// One name with line breaks neither doubles the height of the rows nor hides its breaks:
+// it is shown on one line with a symbol for each, and copying still takes the real name.
+void TestCopyDialog::nameWithALineBreakTakesOneLine()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    const QString odd = QStringLiteral("a\nb\r\n.txt");
+    room.writeFile(QStringLiteral("odd/") + odd);
+    room.writeFile(QStringLiteral("odd/c.txt"));
+    TCOPY_ACTION_DLG dialog;
+    dialog.show();
+    FileList *files = dialog.SOURCE_FILELIST;
+    const int oneLine = files->visualRect(files->model()->index(0, 0)).height();
+
+    QVERIFY(dialog.SOURCE_DIRLIST->setCurrentFolder(room.path(QStringLiteral("odd"))));
+
+    QCOMPARE(files->names(), (QStringList{odd, "c.txt"}));
+    QCOMPARE(files->model()->index(0, 0).data().toString(), QStringLiteral("a\u21B5b\u21B5\u21B5.txt"));
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(files->visualRect(files->model()->index(row, 0)).height(), oneLine);
+    QCOMPARE(QAccessible::queryAccessibleInterface(files)->child(0)->text(QAccessible::Name),
+             QStringLiteral("a\u21B5b\u21B5\u21B5.txt"));
+    clickFile(files, odd);
+    QCOMPARE(files->selectedNames(), QStringList{odd});
+}
+
+// A name cut off by the list's edge shows whole as a tooltip; one that fits shows none.
+void TestCopyDialog::longNameShowsWholeAsTooltip()
+{
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    const QString longName = QStringLiteral("Bericht ") + QString(120, u'x') + QStringLiteral(".txt");
+    room.writeFile(QStringLiteral("long/") + longName);
+    room.writeFile(QStringLiteral("long/A.txt"));
+    TCOPY_ACTION_DLG dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.SOURCE_DIRLIST->setCurrentFolder(room.path(QStringLiteral("long"))));
+    FileList *files = dialog.SOURCE_FILELIST;
+    QCOMPARE(files->names(), (QStringList{"A.txt", longName}));
+    const auto hoverOver = [files](int row) {
+        const QPoint place = files->visualRect(files->model()->index(row, 0)).topLeft() + QPoint(8, 4);
+        QHelpEvent help(QEvent::ToolTip, place, files->viewport()->mapToGlobal(place));
+        QApplication::sendEvent(files->viewport(), &help);
+    };
+
+    hoverOver(1);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longName);
+    hoverOver(0);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestCopyDialog)

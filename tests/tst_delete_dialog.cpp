@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,8 @@ private slots:
     void keysAnswer_data();
     void keysAnswer();
     void freshDialogWithTheBoxCheckedEachTime();
+    void longPatternWrapsAtSeparators_data();
+    void longPatternWrapsAtSeparators();
 };
 
 void TestDeleteDialog::initTestCase()
@@ -135,6 +138,58 @@ void TestDeleteDialog::freshDialogWithTheBoxCheckedEachTime()
     QCOMPARE(ASK_DELETE_MODE(QStringLiteral("b")), 1);
     QCOMPARE(checkedWhenShown, (QList<bool>{true, true}));
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+}
+
+void TestDeleteDialog::longPatternWrapsAtSeparators_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("everyBreakAfterASeparator");
+    QTest::newRow("deep root") << QStringLiteral("/srv/schule/gebaeude-nord/raeume/raum-204-informatik-und-medien/"
+                                                 "schuelerarbeitsplaetze/klasse-10b-gruppe-2/PC??")
+                               << true;
+    QTest::newRow("folder name wider than the label")
+        << QStringLiteral("/srv/") + QString(150, u'x') + QStringLiteral("/PC??") << false;
+}
+
+namespace {
+
+// The pattern is not cut off: it is broken after path separators (or, for a part too wide
+// alone, where it must be), every line fits, the lines give the whole pattern back, and
+// the controls below make room.
+void checkPatternShownWhole(const TDEL_ACTION_DLG &dialog, const QString &pattern, bool everyBreakAfterASeparator)
+{
+    const QStringList lines = dialog.LAB_DEL->text().split(u'\n');
+    QCOMPARE(lines.mid(0, 2), (QStringList{GET_TEXT(1400), QString()}));
+    const QStringList patternLines = lines.mid(2);
+    QVERIFY(patternLines.size() > 1);
+    QCOMPARE(patternLines.join(QString()), u'(' + pattern + u')');
+    if (everyBreakAfterASeparator) {
+        for (const QString &line : patternLines.first(patternLines.size() - 1))
+            QVERIFY2(line.endsWith(u'/'), qPrintable(line));
+    }
+    const QFontMetrics metrics(dialog.LAB_DEL->font());
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= dialog.LAB_DEL->width(), qPrintable(line));
+    QVERIFY(dialog.LAB_DEL->height() >= dialog.LAB_DEL->sizeHint().height());
+    QVERIFY(dialog.LAB_DEL->geometry().bottom() < dialog.CB_DEL_SUBDIR->y());
+    QCOMPARE(dialog.BTN_JA->y() - dialog.CB_DEL_SUBDIR->y(), 144 - 104);
+    QCOMPARE(dialog.height() - dialog.BTN_JA->y(), 188 - 144);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+}
+
+} // namespace
+
+void TestDeleteDialog::longPatternWrapsAtSeparators()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, everyBreakAfterASeparator);
+    ScriptedModal modal;
+    modal.dialogSteps.append([&](QDialog &shown) {
+        checkPatternShownWhole(dynamic_cast<TDEL_ACTION_DLG &>(shown), pattern, everyBreakAfterASeparator);
+        return MR_NO;
+    });
+    QCOMPARE(ASK_DELETE_MODE(pattern), 0);
+    QCOMPARE(modal.dialogsShown, 1);
 }
 
 QTEST_MAIN(TestDeleteDialog)

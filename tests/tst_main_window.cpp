@@ -5,10 +5,29 @@
 #include "support/TestRoom.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+namespace {
+
+// The one version of the project, as CMakeLists.txt states it.
+QString projectVersion()
+{
+    QFile projectFile(QStringLiteral(TRELVIX_SOURCE_DIR "/CMakeLists.txt"));
+    if (!projectFile.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no CMakeLists.txt)");
+    const QRegularExpression project(QStringLiteral(R"(project\(trelvix\s+VERSION\s+([0-9.]+))"));
+    return project.match(QString::fromUtf8(projectFile.readAll())).captured(1);
+}
+
+// The title with the built-in texts: text 1500, " v " and the project's version.
+QString germanTitle() { return QStringLiteral("Kopierprogramm für Schülerdaten v ") + projectVersion(); }
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -28,7 +47,8 @@ void TestMainWindow::captionsTitleAndLayout()
     room.writeStandardIni();
     TCOPY_MAIN window;
 
-    QCOMPARE(window.windowTitle(), QStringLiteral("Kopierprogramm für Schülerdaten v 1.2"));
+    QVERIFY(!projectVersion().isEmpty());
+    QCOMPARE(window.windowTitle(), germanTitle());
     QCOMPARE(window.BTN_COPY->text(), QStringLiteral("&Kopiere eine oder mehrere Dateien auf alle Schülerarbeitsplätze"));
     QCOMPARE(window.BTN_DEL->text(), QStringLiteral("&Lösche alle Daten in den Arbeitsverzeichnissen der Schüler"));
     QCOMPARE(window.BTN_EINSAMMELN->text(), QStringLiteral("&Sammle Schülerarbeiten ein"));
@@ -113,7 +133,7 @@ void TestMainWindow::failedStartUpRequestsTermination()
     QVERIFY(window.terminationRequested());
     QCOMPARE(modal.messages.size(), 2);
     // Start-up ran to its end all the same.
-    QCOMPARE(window.windowTitle(), QStringLiteral("Kopierprogramm für Schülerdaten v 1.2"));
+    QCOMPARE(window.windowTitle(), germanTitle());
     QCOMPARE(window.BTN_EXIT->text(), QStringLiteral("E&nde"));
 }
 

@@ -70,7 +70,9 @@ void TestMsgBox::showsTextAndTitle()
         box.button(QMessageBox::Cancel)->click();
     });
     QCOMPARE(MSG_BOX(QStringLiteral("Fehler beim Zugriff auf\r") + longFolder, QString(), MB_OKCANCEL), IDCANCEL);
-    QCOMPARE(title, QString());
+    // An empty caption is a blank title bar, not the program's name the window system
+    // puts into an empty title.
+    QCOMPARE(title, QStringLiteral(" "));
     // No cut at 255 characters: the whole folder name is shown, on its own line.
     QCOMPARE(text, QStringLiteral("Fehler beim Zugriff auf\n") + longFolder);
 }

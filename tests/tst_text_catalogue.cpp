@@ -27,7 +27,8 @@ struct ExpectedText {
 constexpr qint32 kCopyrightNumber = 1501;
 
 // Every built-in text in the order of registration: the general texts, this program's
-// texts, and 1510 last. The copyright line's wording is free and is checked on its own.
+// texts, then 1510 and the names of the copy dialog's lists. The copyright line's wording
+// is free and is checked on its own.
 const QList<ExpectedText> kBuiltInTexts = {
     {1, QStringLiteral("O&k")},
     {2, QStringLiteral("Abbrechen <Esc>")},
@@ -77,6 +78,8 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1605, QStringLiteral("Das Home-Verzeichnis wurde nicht gefunden")},
     {1606, QStringLiteral("WinZip nicht gefunden.\rDas Einsammeln der Dateien funktioniert daher nicht.")},
     {1510, QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:")},
+    {1209, QStringLiteral("Verzeichnisse")},
+    {1210, QStringLiteral("Dateien")},
 };
 
 void registerAllBuiltInTexts()

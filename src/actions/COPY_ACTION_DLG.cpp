@@ -91,6 +91,8 @@ void TCOPY_ACTION_DLG::FormCreate()
     BTN_SELNIX->setText(GET_TEXT(1207));
     BTN_COPY->setText(GET_TEXT(1208));
     BTN_CANCEL->setText(GET_TEXT(2));
+    SOURCE_DIRLIST->setAccessibleName(GET_TEXT(1209));
+    SOURCE_FILELIST->setAccessibleName(GET_TEXT(1210));
     for (int i = 0; i < SOURCE_LIST.count(); ++i)
         TAB_SOURCES->addTab(SOURCE_LIST.name(i));
     LAST_TAB = 0;

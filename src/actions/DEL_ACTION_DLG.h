@@ -18,6 +18,10 @@ class TDEL_ACTION_DLG : public QDialog {
 public:
     explicit TDEL_ACTION_DLG(QWidget *parent = nullptr);
 
+    // Puts the question and the student-folder pattern on the label, the pattern broken
+    // at path separators, and makes the dialog as tall as the label then needs.
+    void showQuestion(const QString &question, const QString &pattern);
+
     QLabel *LAB_DEL;
     QCheckBox *CB_DEL_SUBDIR;
     QPushButton *BTN_NEIN;

@@ -70,12 +70,12 @@ void DirectoryList::showFolder(const QString &folder, const QStringList &subfold
     QString path = QDir::rootPath();
     for (const QString &name : folder.split(u'/', Qt::SkipEmptyParts)) {
         path = JOIN_PATH(path, name);
-        pathItem = new QTreeWidgetItem(pathItem, {name});
+        pathItem = new QTreeWidgetItem(pathItem, {oneLineName(name)});
         pathItem->setData(0, kPathRole, path);
         pathItem->setIcon(0, openIcon);
     }
     for (const QString &name : subfolders) {
-        auto *item = new QTreeWidgetItem(pathItem, {name});
+        auto *item = new QTreeWidgetItem(pathItem, {oneLineName(name)});
         item->setData(0, kPathRole, JOIN_PATH(folder, name));
         item->setIcon(0, closedIcon);
     }

@@ -2,14 +2,33 @@
 
 #include "actions/FolderListing.h"
 
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QStringListModel>
+#include <QToolTip>
 
 #include <algorithm>
 
+namespace {
+
+// The names as they are (the edit role), each displayed on one line.
+class FileNames : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return oneLineName(QStringListModel::data(index, Qt::EditRole).toString());
+        return QStringListModel::data(index, role);
+    }
+};
+
+} // namespace
+
 FileList::FileList(QWidget *parent)
     : QListView(parent)
-    , m_names(new QStringListModel(this))
+    , m_names(new FileNames(this))
 {
     setModel(m_names);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -34,6 +53,27 @@ QStringList FileList::selectedNames() const
     QStringList names;
     names.reserve(selected.size());
     for (const QModelIndex &index : selected)
-        names.append(index.data().toString());
+        names.append(index.data(Qt::EditRole).toString());
     return names;
+}
+
+bool FileList::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QListView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && !showsWhole(index))
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+bool FileList::showsWhole(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return visualRect(index).intersected(viewport()->rect()).width() >= needed;
 }

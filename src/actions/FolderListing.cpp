@@ -60,3 +60,24 @@ QStringList plainFilesOf(const QString &folder)
     sortByName(files);
     return files;
 }
+
+QString oneLineName(const QString &name)
+{
+    QString shown = name;
+    for (QChar &character : shown) {
+        switch (character.unicode()) {
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029':
+            character = u'\u21B5';
+            break;
+        default:
+            break;
+        }
+    }
+    return shown;
+}

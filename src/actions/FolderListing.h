@@ -10,6 +10,11 @@
 // The folder's subfolders, hidden ones left out; nothing when the folder cannot be opened.
 std::optional<QStringList> subfoldersOf(const QString &folder);
 
+// A name as the lists show it, on one line: each character that would break the line
+// (LF, CR, vertical tab, form feed, NEL, the line and paragraph separators) shown as the
+// symbol U+21B5, so that one odd name neither takes two lines nor hides its breaks.
+QString oneLineName(const QString &name);
+
 // The folder's plain files matching "*.*", hidden ones left out (no folders, pipes,
 // devices or dangling links); an empty list when the folder cannot be opened.
 QStringList plainFilesOf(const QString &folder);

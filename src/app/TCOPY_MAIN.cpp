@@ -88,7 +88,7 @@ void TCOPY_MAIN::FormCreate()
     SET_MAIN_CAPTIONS();
     if (!READ_CONFIG())
         m_terminationRequested = true;
-    setWindowTitle(GET_TEXT(1500) + QStringLiteral(" v ") + u'1' + u'.' + u'2');
+    setWindowTitle(GET_TEXT(1500) + QStringLiteral(" v " TRELVIX_VERSION));
     LAB_COPYRIGHT->setText(GET_TEXT(1501));
     if (ZIP_PROG.isEmpty())
         BTN_EINSAMMELN->setEnabled(false);

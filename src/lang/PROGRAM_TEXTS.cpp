@@ -42,6 +42,9 @@ constexpr BuiltInText kProgramTexts[] = {
     {1606, u"WinZip nicht gefunden.\rDas Einsammeln der Dateien funktioniert daher nicht."},
     // Ends the message of a clearing that left files behind; their names follow.
     {1510, u"Nicht alle Schülerdaten konnten gelöscht werden:"},
+    // The names a screen reader gives the copy dialog's directory list and file list.
+    {1209, u"Verzeichnisse"},
+    {1210, u"Dateien"},
 };
 
 } // namespace

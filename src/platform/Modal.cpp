@@ -12,6 +12,10 @@ namespace platform {
 
 namespace {
 
+// The window system fills an empty title with the program's name; a caption left empty
+// on purpose shows a blank title bar, as the program's dialogs do.
+QString titleFor(const QString &caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
+
 // Qt's own windows, modal over the window that is active.
 class QtModal : public Modal {
 public:
@@ -21,7 +25,7 @@ public:
         // of an action that shows the wait cursor (a failed copy asks whether to go on).
         const OverrideCursor pointer(Qt::ArrowCursor);
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(caption);
+        box.setWindowTitle(titleFor(caption));
         box.setTextFormat(Qt::PlainText);
         box.setText(normalizeLineBreaks(text));
         if (flags == 1) {
@@ -37,7 +41,7 @@ public:
     QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) override
     {
         QInputDialog dialog(QApplication::activeWindow());
-        dialog.setWindowTitle(caption);
+        dialog.setWindowTitle(titleFor(caption));
         dialog.setLabelText(normalizeLineBreaks(prompt));
         dialog.setTextValue(defaultText);
         if (auto *field = dialog.findChild<QLineEdit *>())

@@ -1,69 +1,171 @@
 #include "platform/Wildcard.h"
 
+#include <QList>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace platform {
 
 namespace {
 
-// Characters, not UTF-16 units, are what "?" and "*" count: a surrogate pair is one.
-qsizetype charLengthAt(QStringView text, qsizetype at)
+// Characters, not UTF-16 units, are what "?" and "*" count: a surrogate pair is one, and
+// a lone surrogate (a byte of a name that is not UTF-8) is one of its own.
+QList<char32_t> foldedCharacters(QStringView text)
 {
-    const bool pair = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
-    return pair ? 2 : 1;
+    QList<char32_t> characters;
+    characters.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t character = text[at].unicode();
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[at], text[at + 1]);
+            ++at;
+        }
+        // Simple folding keeps one character one character: capital I with dot above
+        // stays a letter of its own instead of turning into "i" and a combining dot.
+        characters.append(QChar::toCaseFolded(character));
+    }
+    return characters;
 }
 
-// Greedy matching that remembers only the last "*": when the rest fails, that star takes
-// one more character and the rest is tried again. Earlier stars never need to take more,
-// so the work is at most pattern length times name length, never exponential.
-bool matchesFolded(QStringView pattern, QStringView name)
+// What each character of the mask becomes once the mask is rewritten.
+enum class Kind {
+    Literal,       // this character, letter case aside
+    Star,          // "*": any run of characters
+    StarBeforeDot, // "*" before ".": any run that does not take the name's last dot
+    QuestionMark,  // "?": one character other than "."; nothing at a "." or the end
+    DotOrEnd,      // "." before "?" or "*": a "." or the end of the name
+};
+
+struct Token {
+    Kind kind;
+    char32_t character = 0;
+};
+
+bool isDroppedAtEnd(const Token &token)
 {
-    qsizetype inPattern = 0;
-    qsizetype inName = 0;
-    qsizetype afterLastStar = -1;
-    qsizetype lastStarEnd = 0; // where the name text taken by the last star ends
-    while (inName < name.size()) {
-        const bool patternLeft = inPattern < pattern.size();
-        if (patternLeft && pattern[inPattern] == u'*') {
-            afterLastStar = ++inPattern;
-            lastStarEnd = inName;
-        } else if (patternLeft && pattern[inPattern] == u'?') {
-            ++inPattern;
-            inName += charLengthAt(name, inName);
-        } else if (patternLeft && pattern[inPattern] == name[inName]) {
-            ++inPattern;
-            ++inName;
-        } else if (afterLastStar >= 0) {
-            lastStarEnd += charLengthAt(name, lastStarEnd);
-            inPattern = afterLastStar;
-            inName = lastStarEnd;
-        } else {
-            return false;
+    return token.kind == Kind::Literal && (token.character == u'.' || token.character == u' ');
+}
+
+// Each rule reads the mask as typed (so "*." keeps its star's rule); the trailing dots and
+// blanks are dropped afterwards.
+std::vector<Token> rewrite(const QList<char32_t> &mask)
+{
+    std::vector<Token> tokens;
+    tokens.reserve(size_t(mask.size()));
+    for (qsizetype at = 0; at < mask.size(); ++at) {
+        const char32_t next = at + 1 < mask.size() ? mask[at + 1] : 0;
+        switch (mask[at]) {
+        case u'*':
+            tokens.push_back({next == u'.' ? Kind::StarBeforeDot : Kind::Star});
+            break;
+        case u'?':
+            tokens.push_back({Kind::QuestionMark});
+            break;
+        case u'.':
+            if (next == u'?' || next == u'*')
+                tokens.push_back({Kind::DotOrEnd});
+            else
+                tokens.push_back({Kind::Literal, u'.'});
+            break;
+        default:
+            tokens.push_back({Kind::Literal, mask[at]});
         }
     }
-    while (inPattern < pattern.size() && pattern[inPattern] == u'*')
-        ++inPattern;
-    return inPattern == pattern.size();
+    auto end = tokens.end();
+    while (end != tokens.begin() && isDroppedAtEnd(*(end - 1)))
+        --end;
+    if (end != tokens.begin())
+        tokens.erase(end, tokens.end());
+    return tokens;
 }
 
-// Trailing dots are ignored ("readme." finds "readme"); a pattern of dots alone keeps
-// them, so that "." and ".." still name those entries.
-QStringView withoutTrailingDots(QStringView pattern)
+// Whether the token may match nothing here: `next` is the name's character at this place,
+// or nothing at the end of the name.
+bool mayMatchNothing(const Token &token, std::optional<char32_t> next)
 {
-    qsizetype end = pattern.size();
-    while (end > 0 && pattern[end - 1] == u'.')
-        --end;
-    return end == 0 ? pattern : pattern.first(end);
+    switch (token.kind) {
+    case Kind::Star:
+    case Kind::StarBeforeDot:
+        return true;
+    case Kind::QuestionMark:
+        return !next || *next == u'.';
+    case Kind::DotOrEnd:
+        return !next;
+    case Kind::Literal:
+        return false;
+    }
+    return false;
+}
+
+struct Step {
+    bool stays;   // the token may go on taking characters after this one
+    bool movesOn; // the token is done with this character
+};
+
+// How the token takes one character of the name.
+Step readOne(const Token &token, char32_t character, bool isLastDot)
+{
+    switch (token.kind) {
+    case Kind::Star:
+        return {true, false};
+    case Kind::StarBeforeDot:
+        return {!isLastDot, false};
+    case Kind::QuestionMark:
+        return {false, character != u'.'};
+    case Kind::DotOrEnd:
+        return {false, character == u'.'};
+    case Kind::Literal:
+        return {false, character == token.character};
+    }
+    return {false, false};
+}
+
+// Adds every place that is reached from an active one by matching nothing. Such a step
+// only ever moves one token on, so one pass from the front reaches them all.
+void addPlacesReachedByNothing(const std::vector<Token> &tokens, std::vector<char> &active,
+                               std::optional<char32_t> next)
+{
+    for (size_t place = 0; place < tokens.size(); ++place) {
+        if (active[place] && mayMatchNothing(tokens[place], next))
+            active[place + 1] = true;
+    }
 }
 
 } // namespace
 
+// The mask runs as a set of places in it, all moved on together by each character of the
+// name, so the work is at most mask length times name length, whatever the stars.
 bool matchesWildcard(QStringView pattern, QStringView name)
 {
-    const QString foldedPattern = withoutTrailingDots(pattern).toString().toCaseFolded();
-    const QString foldedName = name.toString().toCaseFolded();
-    if (matchesFolded(foldedPattern, foldedName))
-        return true;
-    // A trailing ".*" may also match nothing: "readme.*" finds "readme", "*.*" every name.
-    return foldedPattern.endsWith(u".*") && matchesFolded(QStringView(foldedPattern).chopped(2), foldedName);
+    const std::vector<Token> tokens = rewrite(foldedCharacters(pattern));
+    const QList<char32_t> characters = foldedCharacters(name);
+    const qsizetype lastDot = characters.lastIndexOf(u'.');
+
+    // active[place]: the name read so far matches the tokens before `place`.
+    std::vector<char> active(tokens.size() + 1, false);
+    std::vector<char> following(tokens.size() + 1, false);
+    active[0] = true;
+    for (qsizetype at = 0; at < characters.size(); ++at) {
+        const char32_t character = characters[at];
+        addPlacesReachedByNothing(tokens, active, character);
+        std::fill(following.begin(), following.end(), false);
+        bool any = false;
+        for (size_t place = 0; place < tokens.size(); ++place) {
+            if (!active[place])
+                continue;
+            const auto [stays, movesOn] = readOne(tokens[place], character, at == lastDot);
+            following[place] = following[place] || stays;
+            following[place + 1] = following[place + 1] || movesOn;
+            any = any || stays || movesOn;
+        }
+        if (!any)
+            return false;
+        active.swap(following);
+    }
+    addPlacesReachedByNothing(tokens, active, std::nullopt);
+    return active[tokens.size()];
 }
 
 } // namespace platform

@@ -9,17 +9,18 @@
 //   --threads   most requests served at once (default 64)
 //   --cache-s   how long the kernel may keep names and attributes (default 1, as a network
 //               client keeps them for a moment; 0 asks the stand-in every time)
-//   --stats     at unmount, write the number of requests served to FILE
+//   --stats     at unmount, write to FILE how many requests of each kind were served,
+//               and "total N"
 // Runs in the foreground until it is unmounted (fusermount3 -u MOUNT_POINT).
 
 #define FUSE_USE_VERSION 312
 #include <fuse3/fuse.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include <dirent.h>
@@ -41,12 +42,17 @@ struct Settings {
 
 Settings settings;
 int backingFd = -1;
-std::atomic<unsigned long> requestsServed{0};
+thread_local bool insideListing = false;
+std::mutex countsMutex;
+std::map<std::string, unsigned long> requestCounts;
 
 // Every request pays the round trip before it is served.
-void roundTrip()
+void roundTrip(const char *request)
 {
-    ++requestsServed;
+    {
+        const std::lock_guard lock(countsMutex);
+        ++requestCounts[request];
+    }
     const timespec wait{settings.delayUs / 1000000, settings.delayUs % 1000000 * 1000};
     timespec left;
     while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &left) == EINTR) {
@@ -66,7 +72,8 @@ int result(int status)
 
 int getattrEntry(const char *path, struct stat *st, fuse_file_info *fi)
 {
-    roundTrip();
+    if (!insideListing)
+        roundTrip("getattr");
     if (fi)
         return result(fstat(static_cast<int>(fi->fh), st));
     return result(fstatat(backingFd, relative(path), st, AT_SYMLINK_NOFOLLOW));
@@ -74,13 +81,13 @@ int getattrEntry(const char *path, struct stat *st, fuse_file_info *fi)
 
 int accessEntry(const char *path, int mask)
 {
-    roundTrip();
+    roundTrip("access");
     return result(faccessat(backingFd, relative(path), mask, 0));
 }
 
 int readlinkEntry(const char *path, char *buffer, size_t size)
 {
-    roundTrip();
+    roundTrip("readlink");
     const ssize_t length = readlinkat(backingFd, relative(path), buffer, size - 1);
     if (length == -1)
         return -errno;
@@ -90,43 +97,43 @@ int readlinkEntry(const char *path, char *buffer, size_t size)
 
 int mkdirEntry(const char *path, mode_t mode)
 {
-    roundTrip();
+    roundTrip("mkdir");
     return result(mkdirat(backingFd, relative(path), mode));
 }
 
 int unlinkEntry(const char *path)
 {
-    roundTrip();
+    roundTrip("unlink");
     return result(unlinkat(backingFd, relative(path), 0));
 }
 
 int rmdirEntry(const char *path)
 {
-    roundTrip();
+    roundTrip("rmdir");
     return result(unlinkat(backingFd, relative(path), AT_REMOVEDIR));
 }
 
 int symlinkEntry(const char *target, const char *path)
 {
-    roundTrip();
+    roundTrip("symlink");
     return result(symlinkat(target, backingFd, relative(path)));
 }
 
 int renameEntry(const char *from, const char *to, unsigned int flags)
 {
-    roundTrip();
+    roundTrip("rename");
     return result(renameat2(backingFd, relative(from), backingFd, relative(to), flags));
 }
 
 int linkEntry(const char *from, const char *to)
 {
-    roundTrip();
+    roundTrip("link");
     return result(linkat(backingFd, relative(from), backingFd, relative(to), 0));
 }
 
 int chmodEntry(const char *path, mode_t mode, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("chmod");
     if (fi)
         return result(fchmod(static_cast<int>(fi->fh), mode));
     return result(fchmodat(backingFd, relative(path), mode, 0));
@@ -134,7 +141,7 @@ int chmodEntry(const char *path, mode_t mode, fuse_file_info *fi)
 
 int chownEntry(const char *path, uid_t uid, gid_t gid, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("chown");
     if (fi)
         return result(fchown(static_cast<int>(fi->fh), uid, gid));
     return result(fchownat(backingFd, relative(path), uid, gid, AT_SYMLINK_NOFOLLOW));
@@ -142,7 +149,7 @@ int chownEntry(const char *path, uid_t uid, gid_t gid, fuse_file_info *fi)
 
 int truncateEntry(const char *path, off_t size, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("truncate");
     if (fi)
         return result(ftruncate(static_cast<int>(fi->fh), size));
     const int fd = openat(backingFd, relative(path), O_WRONLY | O_CLOEXEC);
@@ -155,7 +162,7 @@ int truncateEntry(const char *path, off_t size, fuse_file_info *fi)
 
 int utimensEntry(const char *path, const timespec times[2], fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("utimens");
     if (fi)
         return result(futimens(static_cast<int>(fi->fh), times));
     return result(utimensat(backingFd, relative(path), times, AT_SYMLINK_NOFOLLOW));
@@ -163,7 +170,7 @@ int utimensEntry(const char *path, const timespec times[2], fuse_file_info *fi)
 
 int createEntry(const char *path, mode_t mode, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("create");
     const int fd = openat(backingFd, relative(path), fi->flags | O_CLOEXEC, mode);
     if (fd == -1)
         return -errno;
@@ -173,7 +180,7 @@ int createEntry(const char *path, mode_t mode, fuse_file_info *fi)
 
 int openEntry(const char *path, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("open");
     const int fd = openat(backingFd, relative(path), fi->flags | O_CLOEXEC);
     if (fd == -1)
         return -errno;
@@ -183,41 +190,41 @@ int openEntry(const char *path, fuse_file_info *fi)
 
 int readEntry(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("read");
     const ssize_t got = pread(static_cast<int>(fi->fh), buffer, size, offset);
     return got == -1 ? -errno : static_cast<int>(got);
 }
 
 int writeEntry(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("write");
     const ssize_t put = pwrite(static_cast<int>(fi->fh), buffer, size, offset);
     return put == -1 ? -errno : static_cast<int>(put);
 }
 
 int statfsEntry(const char *, struct statvfs *st)
 {
-    roundTrip();
+    roundTrip("statfs");
     return result(fstatvfs(backingFd, st));
 }
 
 int releaseEntry(const char *, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("release");
     close(static_cast<int>(fi->fh));
     return 0;
 }
 
 int fsyncEntry(const char *, int dataOnly, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("fsync");
     const int fd = static_cast<int>(fi->fh);
     return result(dataOnly ? fdatasync(fd) : fsync(fd));
 }
 
 int opendirEntry(const char *path, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("opendir");
     const int fd = openat(backingFd, relative(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd == -1)
         return -errno;
@@ -231,13 +238,21 @@ int opendirEntry(const char *path, fuse_file_info *fi)
     return 0;
 }
 
-// The whole listing in one answer, as a network client fetches a folder in one go.
-int readdirEntry(const char *, void *buffer, fuse_fill_dir_t fill, off_t, fuse_file_info *fi,
-                 fuse_readdir_flags)
+// A network client fetches a folder's listing with every entry's attributes (SMB's
+// directory query, NFS's READDIRPLUS), so that the names listed need no round trip of
+// their own afterwards. The kernel asks for the listing a page at a time; only the first
+// page is a round trip, the server having sent the whole listing at once.
+int readdirEntry(const char *, void *buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info *fi,
+                 fuse_readdir_flags flags)
 {
-    roundTrip();
+    if (offset == 0)
+        roundTrip("readdir");
     DIR *folder = reinterpret_cast<DIR *>(fi->fh);
-    rewinddir(folder);
+    const bool withAttributes = flags & FUSE_READDIR_PLUS;
+    if (offset == 0)
+        rewinddir(folder);
+    else
+        seekdir(folder, offset);
     for (;;) {
         errno = 0;
         const dirent *entry = readdir(folder);
@@ -246,14 +261,21 @@ int readdirEntry(const char *, void *buffer, fuse_fill_dir_t fill, off_t, fuse_f
         struct stat st {};
         st.st_ino = entry->d_ino;
         st.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
-        if (fill(buffer, entry->d_name, &st, 0, fuse_fill_dir_flags{}))
+        const bool complete = withAttributes
+                              && fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        // The library looks the entry up for the kernel, which is part of this answer.
+        insideListing = true;
+        const bool full = fill(buffer, entry->d_name, &st, telldir(folder),
+                               complete ? FUSE_FILL_DIR_PLUS : fuse_fill_dir_flags{});
+        insideListing = false;
+        if (full)
             return 0;
     }
 }
 
 int releasedirEntry(const char *, fuse_file_info *fi)
 {
-    roundTrip();
+    roundTrip("releasedir");
     closedir(reinterpret_cast<DIR *>(fi->fh));
     return 0;
 }
@@ -348,11 +370,12 @@ int main(int argc, char **argv)
     // the threads of the loop inherit this setting.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
-    // The kernel checks permissions from the attributes, as for any mounted folder; the
-    // stand-in itself runs as root and would let everything through.
+    // As on a network share, the server checks permissions, not the kernel (which would
+    // fetch a folder's attributes again before every change in it). Only the user who
+    // mounted it (root) can reach the mount.
     char name[] = "fuse-delay";
     char optionFlag[] = "-o";
-    char mountOptions[] = "fsname=fuse-delay,default_permissions";
+    char mountOptions[] = "fsname=fuse-delay";
     char *fuseArgv[] = {name, optionFlag, mountOptions, nullptr};
     fuse_args args = FUSE_ARGS_INIT(3, fuseArgv);
     const fuse_operations ops = operations();
@@ -377,7 +400,12 @@ int main(int argc, char **argv)
     fuse_destroy(fs);
     if (settings.statsFile) {
         if (FILE *stats = std::fopen(settings.statsFile, "w")) {
-            std::fprintf(stats, "%lu\n", requestsServed.load());
+            unsigned long total = 0;
+            for (const auto &[request, count] : requestCounts) {
+                std::fprintf(stats, "%s %lu\n", request.c_str(), count);
+                total += count;
+            }
+            std::fprintf(stats, "total %lu\n", total);
             std::fclose(stats);
         }
     }

@@ -53,9 +53,8 @@ void roundTrip(const char *request)
         const std::lock_guard lock(countsMutex);
         ++requestCounts[request];
     }
-    const timespec wait{settings.delayUs / 1000000, settings.delayUs % 1000000 * 1000};
-    timespec left;
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &left) == EINTR) {
+    timespec wait{settings.delayUs / 1000000, settings.delayUs % 1000000 * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &wait) == EINTR) {
     }
 }
 
@@ -70,6 +69,8 @@ int result(int status)
     return status == -1 ? -errno : 0;
 }
 
+// Also every lookup of a name; those the library makes for a listing's entries are part
+// of the listing's answer.
 int getattrEntry(const char *path, struct stat *st, fuse_file_info *fi)
 {
     if (!insideListing)

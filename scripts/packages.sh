@@ -4,3 +4,4 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 fonts-liberation scdoc)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb xdotool)
+BENCH_PACKAGES=(hyperfine time python3 bc fuse3 libfuse3-dev sshfs openssh-server openssh-client)

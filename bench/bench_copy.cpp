@@ -6,10 +6,10 @@
 // Exits with 0 when every copy succeeded and the run ended with text 1503.
 
 #include "actions/COPY_FILES.h"
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 #include "lang/LANG95_U.h"
 #include "lang/PROGRAM_TEXTS.h"
-#include "platform/Modal.h"
+#include "toolkit/Modal.h"
 #include "util/TOOLS95.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // Runs offscreen unless a platform is chosen; exits with 1 when the count differs.
 
 #include "actions/COPY_ACTION_DLG.h"
-#include "actions/FileList.h"
-#include "app/CONFIG.h"
+#include "widgets/FileList.h"
+#include "config/CONFIG.h"
 #include "lang/LANG95_U.h"
 #include "lang/PROGRAM_TEXTS.h"
 

@@ -2,11 +2,11 @@
 // the selection and the keys. The copy runs themselves are in tst_copy_run.
 
 #include "actions/COPY_ACTION_DLG.h"
-#include "actions/DirectoryList.h"
-#include "actions/FileList.h"
-#include "actions/TabControl.h"
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
+#include "widgets/DirectoryList.h"
+#include "widgets/FileList.h"
+#include "widgets/TabControl.h"
+#include "config/CONFIG.h"
+#include "config/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"

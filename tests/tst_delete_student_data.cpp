@@ -4,7 +4,7 @@
 
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/DEL_ACTION_DLG.h"
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 #include "app/TCOPY_MAIN.h"
 #include "lang/LANG95_U.h"
 #include "lang/PROGRAM_TEXTS.h"

@@ -1,6 +1,6 @@
 // JOIN_PATH, TRIM_BLANKS and the line-break rule of the message box.
 
-#include "platform/Modal.h"
+#include "toolkit/Modal.h"
 #include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 

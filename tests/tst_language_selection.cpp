@@ -1,7 +1,7 @@
 // Choosing the language at start-up: which files are offered under which name, the
 // language window itself offscreen, and the shipped language files end to end.
 
-#include "app/START_UP.h"
+#include "config/START_UP.h"
 #include "app/TCOPY_MAIN.h"
 #include "lang/LANG95_F.h"
 #include "lang/LANG95_U.h"

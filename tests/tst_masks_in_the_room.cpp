@@ -3,7 +3,7 @@
 
 #include "actions/COPY_FILES.h"
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "app/START_UP.h"
+#include "config/START_UP.h"
 #include "platform/NativeName.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"

@@ -1,8 +1,8 @@
 // Start-up: the INI file beside the program, every check and message of the
 // configuration in order, and the copy sources.
 
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
+#include "config/CONFIG.h"
+#include "config/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "platform/RemovableMedia.h"
 #include "support/ScriptedModal.h"

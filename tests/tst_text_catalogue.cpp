@@ -2,7 +2,7 @@
 
 #include "lang/LANG95_U.h"
 #include "lang/PROGRAM_TEXTS.h"
-#include "platform/ClassicFont.h"
+#include "toolkit/ClassicFont.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "actions/COLLECT_ACTION_DLG.h"
 
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 #include "lang/LANG95_U.h"
-#include "platform/Modal.h"
+#include "toolkit/Modal.h"
 #include "platform/ProcessStarter.h"
 #include "util/F_UTIL.h"
 

@@ -1,14 +1,14 @@
 #include "actions/COPY_ACTION_DLG.h"
 
 #include "actions/COPY_FILES.h"
-#include "actions/DirectoryList.h"
-#include "actions/FileList.h"
-#include "actions/TabControl.h"
-#include "app/CONFIG.h"
-#include "app/FormButton.h"
+#include "widgets/DirectoryList.h"
+#include "widgets/FileList.h"
+#include "widgets/TabControl.h"
+#include "config/CONFIG.h"
+#include "widgets/FormButton.h"
 #include "lang/LANG95_U.h"
-#include "platform/ClassicFont.h"
-#include "platform/Modal.h"
+#include "toolkit/ClassicFont.h"
+#include "toolkit/Modal.h"
 #include "util/TOOLS95.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "actions/STUDENT_FOLDERS.h"
 #include "lang/LANG95_U.h"
 #include "platform/FileCopy.h"
-#include "platform/OverrideCursor.h"
+#include "toolkit/OverrideCursor.h"
 #include "util/F_UTIL.h"
 #include "util/TOOLS95.h"
 

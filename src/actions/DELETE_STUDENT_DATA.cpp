@@ -1,9 +1,9 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
 #include "actions/STUDENT_FOLDERS.h"
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 #include "lang/LANG95_U.h"
-#include "platform/OverrideCursor.h"
+#include "toolkit/OverrideCursor.h"
 #include "util/TOOLS95.h"
 
 void EntriesThatStayed::add(const QString &fullName)

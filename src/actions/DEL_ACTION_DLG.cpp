@@ -1,8 +1,8 @@
 #include "actions/DEL_ACTION_DLG.h"
 
 #include "lang/LANG95_U.h"
-#include "platform/ClassicFont.h"
-#include "platform/Modal.h"
+#include "toolkit/ClassicFont.h"
+#include "toolkit/Modal.h"
 
 #include <QCheckBox>
 #include <QDir>

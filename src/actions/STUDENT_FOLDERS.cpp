@@ -1,6 +1,6 @@
 #include "actions/STUDENT_FOLDERS.h"
 
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 #include "lang/LANG95_U.h"
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"

@@ -2,7 +2,7 @@
 
 #include "actions/COLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
-#include "platform/ToolkitTranslations.h"
+#include "toolkit/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QScreen>

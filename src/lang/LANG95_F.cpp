@@ -1,8 +1,8 @@
 #include "lang/LANG95_F.h"
 
 #include "lang/LanguageChoices.h"
-#include "platform/ClassicFont.h"
-#include "platform/Modal.h"
+#include "toolkit/ClassicFont.h"
+#include "toolkit/Modal.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

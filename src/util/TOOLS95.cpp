@@ -1,6 +1,6 @@
 #include "util/TOOLS95.h"
 
-#include "platform/Modal.h"
+#include "toolkit/Modal.h"
 
 QString TRIM_BLANKS(const QString &text)
 {

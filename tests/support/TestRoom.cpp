@@ -1,7 +1,7 @@
 #include "support/TestRoom.h"
 
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
+#include "config/CONFIG.h"
+#include "config/START_UP.h"
 #include "lang/LANG95_U.h"
 #include "platform/ExecutablePath.h"
 

@@ -1,4 +1,4 @@
-#include "app/START_UP.h"
+#include "config/START_UP.h"
 
 #include "lang/LANG95_F.h"
 #include "lang/LANG95_U.h"

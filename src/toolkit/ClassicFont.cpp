@@ -1,4 +1,4 @@
-#include "platform/ClassicFont.h"
+#include "toolkit/ClassicFont.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 
 QString TARGET_PATH;
 QString SUB_MASK;

@@ -1,6 +1,6 @@
-#include "platform/Modal.h"
+#include "toolkit/Modal.h"
 
-#include "platform/OverrideCursor.h"
+#include "toolkit/OverrideCursor.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "actions/TabControl.h"
+#include "widgets/TabControl.h"
 
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>

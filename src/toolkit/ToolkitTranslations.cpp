@@ -1,4 +1,4 @@
-#include "platform/ToolkitTranslations.h"
+#include "toolkit/ToolkitTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "app/FormButton.h"
+#include "widgets/FormButton.h"
 
 QPushButton *formButton(QWidget *parent, const char *name, QRect geometry)
 {

@@ -1,6 +1,6 @@
-#include "actions/DirectoryList.h"
+#include "widgets/DirectoryList.h"
 
-#include "actions/FolderListing.h"
+#include "widgets/FolderListing.h"
 #include "util/F_UTIL.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/START_UP.h"
+#include "config/START_UP.h"
 
-#include "app/CONFIG.h"
+#include "config/CONFIG.h"
 #include "lang/LANG95_U.h"
 #include "platform/FileChecks.h"
 #include "platform/IniFile.h"

@@ -1,4 +1,4 @@
-#include "actions/FolderListing.h"
+#include "widgets/FolderListing.h"
 
 #include "platform/FolderSearch.h"
 #include "util/F_UTIL.h"

@@ -1,6 +1,6 @@
-#include "actions/FileList.h"
+#include "widgets/FileList.h"
 
-#include "actions/FolderListing.h"
+#include "widgets/FolderListing.h"
 
 #include <QHelpEvent>
 #include <QItemSelectionModel>

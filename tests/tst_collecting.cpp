@@ -2,6 +2,7 @@
 // and a starter that records what would have been started.
 
 #include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/COLLECT_WORK.h"
 #include "config/CONFIG.h"
 #include "app/TCOPY_MAIN.h"
 #include "lang/LANG95_U.h"

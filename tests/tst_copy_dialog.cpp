@@ -43,7 +43,7 @@ void startUp(TestRoom &room, ScriptedModal &modal)
                   + "\n[SOURCE]\nDIR01=Vorlagen," + room.path(QStringLiteral("templates")).toUtf8()
                   + "\nDIR02=Netz," + room.path(QStringLiteral("missing")).toUtf8() + "\n");
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     modal.messages.clear(); // start-up's word about the missing archiver
 }
 

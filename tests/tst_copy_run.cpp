@@ -57,7 +57,7 @@ void startUp(TestRoom &room, ScriptedModal &modal)
 {
     makeRoom(room);
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     modal.messages.clear(); // start-up's word about the missing archiver
 }
 

@@ -32,7 +32,7 @@ void furnish(const TestRoom &room, const QByteArray &mask)
     room.writeIni("[TARGET]\nPATH=" + room.root().toUtf8() + "\nSUBMASK=" + mask + "\n[HOME]\nPATH="
                   + room.home().toUtf8() + "\n");
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
 }
 
 // The student folders that hold `name`, in the order of kFolders.

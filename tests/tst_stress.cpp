@@ -163,7 +163,7 @@ void useStandardRoom(const TestRoom &room, ScriptedModal &modal, const QByteArra
 {
     room.writeStandardIni(extra);
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     SUB_MASK = QStringLiteral("PC*");
     modal.messages.clear();
 }
@@ -313,7 +313,7 @@ void TestStress::hugeIniAndLanguageFiles()
     room.writeIni("[TARGET]\r\nPATH=" + room.root().toUtf8() + "\r\n" + filler + "[HOME]\r\nPATH=" + room.home().toUtf8()
                   + "\r\n" + filler + "[SOURCE]\r\nDIR05=Vorlagen,/srv/v\r\n");
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     QCOMPARE(HOME_PATH, room.home());
     QCOMPARE(SOURCE_LIST.count(), 3);
 

@@ -1,6 +1,5 @@
 #pragma once
-// Collecting student work: the teacher names a file mask and an archive, and the archiver
-// is started over the root of the student folders and every folder below it.
+// The collect dialog, which holds the save dialog the archive is chosen in.
 
 #include <QFileDialog>
 #include <QString>
@@ -31,18 +30,3 @@ private:
 
 // The collect dialog created at start-up (the one constructed last).
 extern TCOLLECT_ACTION_DLG *COLLECT_ACTION_DLG;
-
-// What COLLECT_WORK reports.
-constexpr int COLLECT_CANCELLED = 0;
-constexpr int COLLECT_NOT_STARTED = 1; // the archiver could not be started
-constexpr int COLLECT_STARTED = 3;
-
-// Asks for the mask and the archive and starts the archiver without waiting for it.
-int COLLECT_WORK();
-
-// The archive name the archiver is given: `chosen` itself when it has five or more
-// characters and ends in ".zip" in any letter case, else `chosen` + ".zip".
-QString WITH_ZIP_EXTENSION(const QString &chosen);
-
-// What the teacher is told after COLLECT_WORK returned `result`.
-QString COLLECT_RESULT_MESSAGE(int result);

@@ -16,6 +16,7 @@ extern QString INI_NAME;
 // a folder, pipe or device of that name, or a file above platform::kReadLimit.
 bool INIT_LANGUAGE();
 
-// Reads and checks the INI file into the configuration globals and SOURCE_LIST. False
-// after a failure has been shown to the teacher.
-bool READ_CONFIG();
+// Reads and checks the INI file `iniName` into the configuration globals and SOURCE_LIST;
+// relative paths in it are taken from its folder. False after a failure has been shown
+// to the teacher.
+bool READ_CONFIG(const QString &iniName);

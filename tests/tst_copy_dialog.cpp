@@ -1,16 +1,16 @@
 // The copy dialog offscreen: its form, the two lists, the tabs with their failure path,
 // the selection and the keys. The copy runs themselves are in tst_copy_run.
 
-#include "actions/COPY_ACTION_DLG.h"
+#include "actions/TCOPY_ACTION_DLG.h"
 #include "widgets/DirectoryList.h"
 #include "widgets/FileList.h"
 #include "widgets/TabControl.h"
-#include "config/CONFIG.h"
-#include "config/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
-#include "util/TOOLS95.h"
+#include "util/MSG_BOX.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Start-up: the INI file beside the program, every check and message of the
 // configuration in order, and the copy sources.
 
-#include "config/CONFIG.h"
-#include "config/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "platform/RemovableMedia.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"

@@ -3,14 +3,14 @@
 // very long paths, a folder of 100,000 files in the copy dialog, and
 // huge INI and language files.
 
-#include "actions/COPY_ACTION_DLG.h"
-#include "actions/COPY_FILES.h"
+#include "actions/TCOPY_ACTION_DLG.h"
+#include "actions/CopyRun.h"
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "widgets/FileList.h"
 #include "widgets/TabControl.h"
-#include "config/CONFIG.h"
-#include "config/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "platform/NativeName.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"

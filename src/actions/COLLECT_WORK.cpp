@@ -1,10 +1,10 @@
 #include "actions/COLLECT_WORK.h"
 
-#include "config/CONFIG.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
 #include "platform/ProcessStarter.h"
 #include "toolkit/Modal.h"
-#include "util/F_UTIL.h"
+#include "util/JOIN_PATH.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,21 +27,21 @@ int COLLECT_WORK(const ArchiveQuestion &askArchive)
     // Taken as typed: a mask of blanks is a mask.
     const QString mask = platform::modal().inputBox(GET_TEXT(1506), GET_TEXT(1702), QString());
     if (mask.isEmpty())
-        return COLLECT_CANCELLED;
+        return kCollectCancelled;
     const QString pattern = JOIN_PATH(TARGET_PATH, mask);
 
     const std::optional<QString> chosen = askArchive(GET_TEXT(1701), HOME_PATH);
     if (!chosen)
-        return COLLECT_CANCELLED;
+        return kCollectCancelled;
 
     // Each field is one argument, whatever blanks or shell characters it holds.
-    const QStringList arguments{u"-a"_s, u"-r"_s, WITH_ZIP_EXTENSION(*chosen), pattern};
+    const QStringList arguments{u"-a"_s, u"-r"_s, withZipExtension(*chosen), pattern};
     if (!platform::processStarter().startDetached(ZIP_PROG, arguments))
-        return COLLECT_NOT_STARTED;
-    return COLLECT_STARTED;
+        return kCollectNotStarted;
+    return kCollectStarted;
 }
 
-QString WITH_ZIP_EXTENSION(const QString &chosen)
+QString withZipExtension(const QString &chosen)
 {
     QString archive = chosen;
     if (archive.size() < 5)
@@ -51,12 +51,12 @@ QString WITH_ZIP_EXTENSION(const QString &chosen)
     return archive;
 }
 
-QString COLLECT_RESULT_MESSAGE(int result)
+QString collectResultMessage(int result)
 {
     switch (result) {
-    case COLLECT_STARTED:
+    case kCollectStarted:
         return GET_TEXT(1507);
-    case COLLECT_NOT_STARTED:
+    case kCollectNotStarted:
         return GET_TEXT(1606) + u'\r' + u'(' + ZIP_PROG + u')';
     default:
         return GET_TEXT(1509);

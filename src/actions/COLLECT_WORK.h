@@ -8,9 +8,9 @@
 #include <optional>
 
 // What COLLECT_WORK reports.
-constexpr int COLLECT_CANCELLED = 0;
-constexpr int COLLECT_NOT_STARTED = 1; // the archiver could not be started
-constexpr int COLLECT_STARTED = 3;
+constexpr int kCollectCancelled = 0;
+constexpr int kCollectNotStarted = 1; // the archiver could not be started
+constexpr int kCollectStarted = 3;
 
 // Asks the teacher for the archive: the save dialog's title and the folder it opens in
 // give the chosen full file name, or nothing when the teacher cancelled.
@@ -22,7 +22,7 @@ int COLLECT_WORK(const ArchiveQuestion &askArchive);
 
 // The archive name the archiver is given: `chosen` itself when it has five or more
 // characters and ends in ".zip" in any letter case, else `chosen` + ".zip".
-QString WITH_ZIP_EXTENSION(const QString &chosen);
+QString withZipExtension(const QString &chosen);
 
 // What the teacher is told after COLLECT_WORK returned `result`.
-QString COLLECT_RESULT_MESSAGE(int result);
+QString collectResultMessage(int result);

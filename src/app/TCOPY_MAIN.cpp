@@ -1,17 +1,17 @@
 #include "app/TCOPY_MAIN.h"
 
-#include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/TCOLLECT_ACTION_DLG.h"
 #include "actions/COLLECT_WORK.h"
-#include "actions/COPY_ACTION_DLG.h"
+#include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "actions/DEL_ACTION_DLG.h"
-#include "config/CONFIG.h"
+#include "actions/TDEL_ACTION_DLG.h"
+#include "config/Configuration.h"
 #include "widgets/FormButton.h"
-#include "config/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "toolkit/ClassicFont.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "util/JOIN_PATH.h"
+#include "util/MSG_BOX.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -138,7 +138,7 @@ void TCOPY_MAIN::BTN_EINSAMMELNClick()
     const int result = COLLECT_WORK([](const QString &title, const QString &initialFolder) {
         return COLLECT_ACTION_DLG->chooseArchive(title, initialFolder);
     });
-    MSG_BOX(COLLECT_RESULT_MESSAGE(result), QString(), MB_OK);
+    MSG_BOX(collectResultMessage(result), QString(), MB_OK);
 }
 
 void TCOPY_MAIN::BTN_AUSTEILENClick() { MSG_BOX(GET_TEXT(1508) + QStringLiteral("\r\r") + TARGET_PATH, QString(), MB_OK); }

@@ -1,13 +1,13 @@
-#include "config/START_UP.h"
+#include "config/StartUp.h"
 
-#include "lang/LANG95_F.h"
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
+#include "lang/TLAN_SEL_FORM.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileChecks.h"
 #include "platform/WholeFile.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "util/JOIN_PATH.h"
+#include "util/MSG_BOX.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "config/START_UP.h"
+#include "config/StartUp.h"
 
-#include "config/CONFIG.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
 #include "platform/FileChecks.h"
 #include "platform/IniFile.h"
 #include "platform/RemovableMedia.h"
-#include "util/TOOLS95.h"
+#include "util/MSG_BOX.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ void addSource(const QString &value, const QString &iniName)
         return;
     const QString name = value.left(comma).left(kSourceNameLength);
     const QString folder = value.mid(comma + 1).left(kSourceNameLength);
-    SET_SOURCE_FOLDER(name, resolved(folder, iniName));
+    setSourceFolder(name, resolved(folder, iniName));
 }
 
 // Takes a required folder into `folder`: the text `missingText` when the value is empty,
@@ -84,10 +84,10 @@ bool READ_CONFIG(const QString &iniName)
         ZIP_PROG.clear();
     }
 
-    SET_SOURCE_FOLDER(GET_TEXT(1151), HOME_PATH);
+    setSourceFolder(GET_TEXT(1151), HOME_PATH);
     for (int number = 1; number <= 20; ++number)
         addSource(read(u"SOURCE"_s, u"DIR%1"_s.arg(number, 2, 10, QLatin1Char('0'))), iniName);
-    SET_SOURCE_FOLDER(GET_TEXT(1150), platform::removableMediaFolder());
+    setSourceFolder(GET_TEXT(1150), platform::removableMediaFolder());
 
     SUB_MASK = read(u"TARGET"_s, u"SUBMASK"_s);
     if (SUB_MASK.isEmpty())

@@ -1,7 +1,7 @@
 #include "widgets/DirectoryList.h"
 
 #include "widgets/FolderListing.h"
-#include "util/F_UTIL.h"
+#include "util/JOIN_PATH.h"
 
 #include <QDir>
 #include <QKeyEvent>

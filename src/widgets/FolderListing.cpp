@@ -1,7 +1,7 @@
 #include "widgets/FolderListing.h"
 
 #include "platform/FolderSearch.h"
-#include "util/F_UTIL.h"
+#include "util/JOIN_PATH.h"
 
 #include <QCollator>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The text catalogue: every visible word is a numbered text. The built-in German texts
+// LANG95_U: the text catalogue: every visible word is a numbered text. The built-in German texts
 // are registered at start-up, and a language file replaces any of them by number.
 
 #include "platform/StringList.h"
@@ -28,7 +28,7 @@ qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high);
 
 // Sets the texts of every valid line of an opened language file, by the rules above.
 class LanguageFileLines;
-void READ_LANGUAGE_LINES(LanguageFileLines &lines, qint32 low, qint32 high);
+void readLanguageLines(LanguageFileLines &lines, qint32 low, qint32 high);
 
 // The general texts 1..54.
 void REGISTER_BASE_TEXTS();
@@ -36,4 +36,4 @@ void REGISTER_BASE_TEXTS();
 // The number part of a language-file line: leading blanks, then an optional sign and
 // decimal digits, or a hexadecimal number after "$", "x", "X", "0x" or "0X" read as a
 // 32-bit two's-complement value; nothing after the digits. Nothing when it is not one.
-std::optional<qint32> PARSE_TEXT_NUMBER(QStringView numberPart);
+std::optional<qint32> parseTextNumber(QStringView numberPart);

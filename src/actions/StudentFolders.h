@@ -16,8 +16,8 @@ enum class StudentFolderSearch {
 
 // Calls `visit` with the full path of each student folder, in the order of the search,
 // until it returns false.
-StudentFolderSearch FOR_EACH_STUDENT_FOLDER(const std::function<bool(const QString &folder)> &visit);
+StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit);
 
 // What the teacher is told when no student folder was found: text 1602, CR and
 // TARGET_PATH when the root cannot be opened, else text 1604.
-QString NO_STUDENT_FOLDER_MESSAGE(StudentFolderSearch outcome);
+QString noStudentFolderMessage(StudentFolderSearch outcome);

@@ -1,8 +1,9 @@
-#include "lang/LANG95_U.h"
+// LANG95_U: the text catalogue and the language-file reader.
+#include "lang/TextCatalogue.h"
 
 #include "lang/BuiltInTexts.h"
 #include "lang/LanguageFileLines.h"
-#include "util/TOOLS95.h"
+#include "util/TRIM_BLANKS.h"
 
 #include <QStringView>
 
@@ -105,7 +106,7 @@ QString GET_TEXT(qint32 number)
     return index >= 0 ? TEXT_LIST.value(index) : QString();
 }
 
-std::optional<qint32> PARSE_TEXT_NUMBER(QStringView numberPart)
+std::optional<qint32> parseTextNumber(QStringView numberPart)
 {
     qsizetype firstNonBlank = 0;
     while (firstNonBlank < numberPart.size() && numberPart.at(firstNonBlank) == u' ')
@@ -124,18 +125,18 @@ qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high)
     LanguageFileLines lines(file);
     if (!lines.opened())
         return lines.errorCode();
-    READ_LANGUAGE_LINES(lines, low, high);
+    readLanguageLines(lines, low, high);
     return 0;
 }
 
-void READ_LANGUAGE_LINES(LanguageFileLines &lines, qint32 low, qint32 high)
+void readLanguageLines(LanguageFileLines &lines, qint32 low, qint32 high)
 {
     while (const std::optional<QString> line = lines.next()) {
         const qsizetype equals = line->indexOf(u'=');
         // No "=", "=" first, or "=" last: not a text line.
         if (equals < 1 || equals == line->size() - 1)
             continue;
-        const std::optional<qint32> number = PARSE_TEXT_NUMBER(QStringView(*line).first(equals));
+        const std::optional<qint32> number = parseTextNumber(QStringView(*line).first(equals));
         if (!number)
             continue;
         // Numbers 1..100 are the general texts, open to every language file.

@@ -1,6 +1,6 @@
-#include "actions/DEL_ACTION_DLG.h"
+#include "actions/TDEL_ACTION_DLG.h"
 
-#include "lang/LANG95_U.h"
+#include "lang/TextCatalogue.h"
 #include "toolkit/ClassicFont.h"
 #include "toolkit/Modal.h"
 
@@ -82,8 +82,8 @@ TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
     CB_DEL_SUBDIR->setGeometry(56, 104, 489, 17);
     CB_DEL_SUBDIR->setChecked(true);
 
-    BTN_NEIN = button(this, "BTN_NEIN", QRect(360, 144, 75, 25), MR_NO);
-    BTN_JA = button(this, "BTN_JA", QRect(464, 144, 75, 25), MR_YES);
+    BTN_NEIN = button(this, "BTN_NEIN", QRect(360, 144, 75, 25), kModalResultNo);
+    BTN_JA = button(this, "BTN_JA", QRect(464, 144, 75, 25), kModalResultYes);
     BTN_JA->setDefault(true);
 
     setTabOrder(CB_DEL_SUBDIR, BTN_NEIN);
@@ -125,7 +125,7 @@ int ASK_DELETE_MODE(const QString &pattern)
     dialog.CB_DEL_SUBDIR->setChecked(true);
     dialog.BTN_JA->setText(GET_TEXT(3));
     dialog.BTN_NEIN->setText(GET_TEXT(4));
-    if (platform::modal().execDialog(dialog) != MR_YES)
+    if (platform::modal().execDialog(dialog) != kModalResultYes)
         return 0;
     return dialog.CB_DEL_SUBDIR->isChecked() ? 2 : 1;
 }

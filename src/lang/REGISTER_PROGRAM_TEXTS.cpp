@@ -1,4 +1,4 @@
-#include "lang/PROGRAM_TEXTS.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 
 #include "lang/BuiltInTexts.h"
 

@@ -1,6 +1,5 @@
-#include "util/TOOLS95.h"
-
-#include "toolkit/Modal.h"
+// TOOLS95: TRIM_BLANKS.
+#include "util/TRIM_BLANKS.h"
 
 QString TRIM_BLANKS(const QString &text)
 {
@@ -11,9 +10,4 @@ QString TRIM_BLANKS(const QString &text)
     while (end > first && text.at(end - 1) == u' ')
         --end;
     return text.sliced(first, end - first);
-}
-
-int MSG_BOX(const QString &text, const QString &caption, int flags)
-{
-    return platform::modal().messageBox(text, caption, flags);
 }

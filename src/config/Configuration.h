@@ -18,7 +18,7 @@ extern platform::StringList SOURCE_LIST;
 // Sets the folder of a source name: the first line whose name equals `name` without
 // regard to case is replaced in place (taking this call's letter case), else a line is
 // appended.
-void SET_SOURCE_FOLDER(const QString &name, const QString &folder);
+void setSourceFolder(const QString &name, const QString &folder);
 
 // Empties every configuration global, as at program start.
-void RESET_CONFIG();
+void resetConfig();

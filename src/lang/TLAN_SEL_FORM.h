@@ -1,5 +1,5 @@
 #pragma once
-// The language window and the choice of the language at start-up.
+// LANG95_F: the language window and the choice of the language at start-up.
 
 #include <QDialog>
 #include <QString>
@@ -21,7 +21,7 @@ private:
     void showOnlyAListedName();
 };
 
-// Offers the languages of the language files in `folder` (see FIND_LANGUAGES) in the
+// Offers the languages of the language files in `folder` (see findLanguages) in the
 // language window and gives the chosen one's file name without folder: empty when there
 // is no language file (then no window is shown) or when the default entry was chosen.
 // The window is released before this returns.

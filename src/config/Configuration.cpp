@@ -1,4 +1,4 @@
-#include "config/CONFIG.h"
+#include "config/Configuration.h"
 
 QString TARGET_PATH;
 QString SUB_MASK;
@@ -7,7 +7,7 @@ QString ZIP_PROG;
 int LAST_TAB = 0;
 platform::StringList SOURCE_LIST;
 
-void SET_SOURCE_FOLDER(const QString &name, const QString &folder)
+void setSourceFolder(const QString &name, const QString &folder)
 {
     const QString line = name + u'=' + folder;
     const int index = SOURCE_LIST.indexOfName(name);
@@ -17,7 +17,7 @@ void SET_SOURCE_FOLDER(const QString &name, const QString &folder)
         SOURCE_LIST.append(line);
 }
 
-void RESET_CONFIG()
+void resetConfig()
 {
     TARGET_PATH.clear();
     SUB_MASK.clear();

@@ -1,4 +1,5 @@
-#include "lang/LANG95_F.h"
+// LANG95_F: the language window.
+#include "lang/TLAN_SEL_FORM.h"
 
 #include "lang/LanguageChoices.h"
 #include "toolkit/ClassicFont.h"
@@ -59,7 +60,7 @@ void TLAN_SEL_FORM::showOnlyAListedName()
 
 QString SELECT_LANGUAGE(const QString &folder, const QString &defaultName)
 {
-    const QList<LanguageChoice> languages = FIND_LANGUAGES(folder, defaultName);
+    const QList<LanguageChoice> languages = findLanguages(folder, defaultName);
     if (languages.isEmpty())
         return QString();
 

@@ -1,4 +1,4 @@
-#include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/TCOLLECT_ACTION_DLG.h"
 
 #include "toolkit/Modal.h"
 

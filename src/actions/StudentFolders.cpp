@@ -1,14 +1,14 @@
-#include "actions/STUDENT_FOLDERS.h"
+#include "actions/StudentFolders.h"
 
-#include "config/CONFIG.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
-#include "util/F_UTIL.h"
+#include "util/JOIN_PATH.h"
 
 #include <QDir>
 
-StudentFolderSearch FOR_EACH_STUDENT_FOLDER(const std::function<bool(const QString &folder)> &visit)
+StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit)
 {
     // The mask is matched against the names in the root, and no name holds a separator.
     // Joined to the root, such a mask would search another folder ("../*" the one above
@@ -34,7 +34,7 @@ StudentFolderSearch FOR_EACH_STUDENT_FOLDER(const std::function<bool(const QStri
     return found ? StudentFolderSearch::Found : StudentFolderSearch::NoneFound;
 }
 
-QString NO_STUDENT_FOLDER_MESSAGE(StudentFolderSearch outcome)
+QString noStudentFolderMessage(StudentFolderSearch outcome)
 {
     if (outcome == StudentFolderSearch::RootUnreachable)
         return GET_TEXT(1602) + u'\r' + TARGET_PATH;

@@ -10,8 +10,8 @@ class QLabel;
 class QPushButton;
 
 // The dialog's modal results.
-constexpr int MR_YES = 6;
-constexpr int MR_NO = 7;
+constexpr int kModalResultYes = 6;
+constexpr int kModalResultNo = 7;
 
 class TDEL_ACTION_DLG : public QDialog {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #pragma once
+// F_UTIL: JOIN_PATH.
 
 #include <QString>
 

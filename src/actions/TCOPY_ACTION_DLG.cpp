@@ -1,15 +1,15 @@
-#include "actions/COPY_ACTION_DLG.h"
+#include "actions/TCOPY_ACTION_DLG.h"
 
-#include "actions/COPY_FILES.h"
+#include "actions/CopyRun.h"
 #include "widgets/DirectoryList.h"
 #include "widgets/FileList.h"
 #include "widgets/TabControl.h"
-#include "config/CONFIG.h"
+#include "config/Configuration.h"
 #include "widgets/FormButton.h"
-#include "lang/LANG95_U.h"
+#include "lang/TextCatalogue.h"
 #include "toolkit/ClassicFont.h"
 #include "toolkit/Modal.h"
-#include "util/TOOLS95.h"
+#include "util/MSG_BOX.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -123,7 +123,7 @@ void TCOPY_ACTION_DLG::BTN_SELNIXClick() { SOURCE_FILELIST->clearSelection(); }
 
 void TCOPY_ACTION_DLG::BTN_COPYClick()
 {
-    COPY_TO_STUDENT_FOLDERS(SOURCE_DIRLIST->currentFolder(), SOURCE_FILELIST->selectedNames());
+    copyToStudentFolders(SOURCE_DIRLIST->currentFolder(), SOURCE_FILELIST->selectedNames());
 }
 
 void TCOPY_ACTION_DLG::tellNotOpened(const QString &folder)

@@ -1,4 +1,5 @@
-#include "util/F_UTIL.h"
+// F_UTIL: JOIN_PATH.
+#include "util/JOIN_PATH.h"
 
 #include <QDir>
 

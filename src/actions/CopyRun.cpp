@@ -1,11 +1,11 @@
-#include "actions/COPY_FILES.h"
+#include "actions/CopyRun.h"
 
-#include "actions/STUDENT_FOLDERS.h"
-#include "lang/LANG95_U.h"
+#include "actions/StudentFolders.h"
+#include "lang/TextCatalogue.h"
 #include "platform/FileCopy.h"
 #include "toolkit/OverrideCursor.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "util/JOIN_PATH.h"
+#include "util/MSG_BOX.h"
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)
 {
@@ -19,14 +19,14 @@ bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, con
     return true;
 }
 
-void COPY_TO_STUDENT_FOLDERS(const QString &sourceFolder, const QStringList &names)
+void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
 {
     bool goOn = true;
     StudentFolderSearch outcome;
     {
         // No progress display: the wait cursor says that the action is running.
         const platform::OverrideCursor busy(Qt::WaitCursor);
-        outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
+        outcome = forEachStudentFolder([&](const QString &folder) {
             goOn = COPY_SELECTED_TO(sourceFolder, names, folder);
             return goOn;
         });
@@ -35,7 +35,7 @@ void COPY_TO_STUDENT_FOLDERS(const QString &sourceFolder, const QStringList &nam
         return;
     QString message;
     if (outcome != StudentFolderSearch::Found)
-        message = NO_STUDENT_FOLDER_MESSAGE(outcome);
+        message = noStudentFolderMessage(outcome);
     else
         message = GET_TEXT(names.isEmpty() ? 1504 : 1503);
     MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);

@@ -13,4 +13,4 @@ bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, con
 // COPY_SELECTED_TO for every student folder in turn, under the wait cursor, until the
 // teacher cancels. Unless the teacher cancelled, ends with a message: that no student
 // folder was found, else text 1504 when `names` is empty, else text 1503.
-void COPY_TO_STUDENT_FOLDERS(const QString &sourceFolder, const QStringList &names);
+void copyToStudentFolders(const QString &sourceFolder, const QStringList &names);

@@ -38,5 +38,5 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
         message = noStudentFolderMessage(outcome);
     else
         message = GET_TEXT(names.isEmpty() ? 1504 : 1503);
-    MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
+    MSG_BOX(message, kProgramCaption, MB_OK);
 }

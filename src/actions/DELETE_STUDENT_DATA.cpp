@@ -50,7 +50,7 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
     }
     const QString message = outcome == StudentFolderSearch::Found ? completionMessage(stayed)
                                                                    : noStudentFolderMessage(outcome);
-    MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
+    MSG_BOX(message, kProgramCaption, MB_OK);
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,

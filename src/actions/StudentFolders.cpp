@@ -20,7 +20,7 @@ StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString 
         return StudentFolderSearch::RootUnreachable;
     bool found = false;
     while (const auto entry = search.next()) {
-        if (!entry->isFolder || entry->name == u"." || entry->name == u"..")
+        if (!entry->isFolder || platform::isDotEntry(entry->name))
             continue;
         const QString folder = JOIN_PATH(TARGET_PATH, entry->name);
         // A link back to the room or to a folder above it would hand the whole room, and

@@ -1,6 +1,7 @@
 #include "actions/TDEL_ACTION_DLG.h"
 
 #include "lang/TextCatalogue.h"
+#include "platform/Characters.h"
 #include "toolkit/ClassicFont.h"
 #include "toolkit/Modal.h"
 
@@ -45,7 +46,7 @@ QStringList linesAtSeparators(const QString &text, const QFontMetrics &metrics, 
         if (!lines.last().isEmpty())
             lines.append(QString());
         for (qsizetype at = 0; at < part.size();) {
-            const qsizetype length = part[at].isHighSurrogate() && at + 1 < part.size() ? 2 : 1;
+            const qsizetype length = platform::unitsOfCharacterAt(part, at);
             const QString character = part.sliced(at, length);
             if (!lines.last().isEmpty() && !fits(lines.last() + character))
                 lines.append(QString());

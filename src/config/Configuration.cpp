@@ -7,15 +7,7 @@ QString ZIP_PROG;
 int LAST_TAB = 0;
 platform::StringList SOURCE_LIST;
 
-void setSourceFolder(const QString &name, const QString &folder)
-{
-    const QString line = name + u'=' + folder;
-    const int index = SOURCE_LIST.indexOfName(name);
-    if (index >= 0)
-        SOURCE_LIST.replace(index, line);
-    else
-        SOURCE_LIST.append(line);
-}
+void setSourceFolder(const QString &name, const QString &folder) { SOURCE_LIST.setValue(name, folder); }
 
 void resetConfig()
 {

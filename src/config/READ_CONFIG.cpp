@@ -14,10 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = QStringLiteral("TRELVIX");
 constexpr int kSourceNameLength = 50;
 
-void tell(const QString &text) { MSG_BOX(text, kCaption, MB_OK); }
+void tell(const QString &text) { MSG_BOX(text, kProgramCaption, MB_OK); }
 
 QString notReachable(const QString &value) { return GET_TEXT(1602) + u'\r' + value; }
 

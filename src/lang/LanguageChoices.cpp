@@ -2,6 +2,7 @@
 #include "lang/LanguageChoices.h"
 
 #include "lang/LanguageFileLines.h"
+#include "platform/Characters.h"
 #include "platform/FolderSearch.h"
 #include "platform/PlainFile.h"
 #include "util/JOIN_PATH.h"
@@ -22,8 +23,7 @@ QString firstCharacters(const QString &text, int count)
 {
     qsizetype end = 0;
     for (int taken = 0; taken < count && end < text.size(); ++taken) {
-        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
-        end += pair ? 2 : 1;
+        end += platform::unitsOfCharacterAt(text, end);
     }
     return text.left(end);
 }

@@ -91,13 +91,7 @@ void SET_TEXT(qint32 number, const QString &text)
 {
     if (number <= 0)
         return;
-    const QString key = keyOf(number);
-    const QString line = key + u'=' + TRIM_BLANKS(text);
-    const int index = TEXT_LIST.indexOfName(key);
-    if (index >= 0)
-        TEXT_LIST.replace(index, line);
-    else
-        TEXT_LIST.append(line);
+    TEXT_LIST.setValue(keyOf(number), TRIM_BLANKS(text));
 }
 
 QString GET_TEXT(qint32 number)

@@ -28,14 +28,14 @@ public:
         box.setWindowTitle(titleFor(caption));
         box.setTextFormat(Qt::PlainText);
         box.setText(normalizeLineBreaks(text));
-        if (flags == 1) {
+        if (flags == kOkAndCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setEscapeButton(QMessageBox::Cancel);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
         box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Cancel ? 2 : 1;
+        return box.exec() == QMessageBox::Cancel ? kAnsweredCancel : kAnsweredOk;
     }
 
     QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) override

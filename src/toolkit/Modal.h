@@ -9,11 +9,17 @@ class QDialog;
 
 namespace platform {
 
+// The buttons of a message box, and the answers.
+constexpr int kOkAlone = 0;
+constexpr int kOkAndCancel = 1;
+constexpr int kAnsweredOk = 1;
+constexpr int kAnsweredCancel = 2;
+
 class Modal {
 public:
     virtual ~Modal() = default;
 
-    // flags 0: OK alone; 1: OK and Cancel. Returns 1 for OK, 2 for Cancel (Escape and
+    // flags kOkAlone or kOkAndCancel. Returns kAnsweredOk or kAnsweredCancel (Escape and
     // the close box answer Cancel when Cancel is there).
     virtual int messageBox(const QString &text, const QString &caption, int flags) = 0;
 

@@ -42,7 +42,7 @@ std::optional<QStringList> subfoldersOf(const QString &folder)
     QStringList subfolders;
     while (const auto entry = search.next()) {
         // The folder search already passes over hidden entries.
-        if (entry->isFolder && entry->name != u"." && entry->name != u"..")
+        if (entry->isFolder && !platform::isDotEntry(entry->name))
             subfolders.append(entry->name);
     }
     sortByName(subfolders);

@@ -6,10 +6,10 @@
 // text 1502 (everything went) and 1 otherwise, with the message on standard error.
 
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "app/CONFIG.h"
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
-#include "platform/Modal.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
+#include "toolkit/Modal.h"
 #include "platform/NativeName.h"
 
 #include <QGuiApplication>

@@ -5,12 +5,12 @@
 // Usage: bench_copy ROOT MASK SOURCE_FOLDER FILE...
 // Exits with 0 when every copy succeeded and the run ended with text 1503.
 
-#include "actions/COPY_FILES.h"
-#include "app/CONFIG.h"
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
-#include "platform/Modal.h"
-#include "util/TOOLS95.h"
+#include "actions/CopyRun.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
+#include "toolkit/Modal.h"
+#include "util/MSG_BOX.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
 
     SilentModal silent;
     platform::setModal(&silent);
-    COPY_TO_STUDENT_FOLDERS(arguments.at(2), arguments.mid(3));
+    copyToStudentFolders(arguments.at(2), arguments.mid(3));
     platform::setModal(nullptr);
 
     if (silent.failedCopies > 0 || silent.endMessages != QStringList{GET_TEXT(1503)}) {

@@ -4,11 +4,11 @@
 // Usage: bench_file_list FOLDER [EXPECTED_FILE_COUNT]
 // Runs offscreen unless a platform is chosen; exits with 1 when the count differs.
 
-#include "actions/COPY_ACTION_DLG.h"
-#include "actions/FileList.h"
-#include "app/CONFIG.h"
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
+#include "actions/TCOPY_ACTION_DLG.h"
+#include "widgets/FileList.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     }
     REGISTER_BASE_TEXTS();
     REGISTER_PROGRAM_TEXTS();
-    SET_SOURCE_FOLDER(QStringLiteral("Bench"), arguments.at(0));
+    setSourceFolder(QStringLiteral("Bench"), arguments.at(0));
 
     QElapsedTimer clock;
     clock.start();

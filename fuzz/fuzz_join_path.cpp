@@ -2,7 +2,7 @@
 // result keeps the folder's first character, holds the name's last part, and has no run
 // of separators except at most two at the very start.
 
-#include "util/F_UTIL.h"
+#include "util/JOIN_PATH.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The language-file reader on any bytes: no crash, and every text it stores is trimmed
 // of blanks, holds no line break, and sits under a positive number.
 
-#include "lang/LANG95_U.h"
+#include "lang/TextCatalogue.h"
 #include "lang/LanguageFileLines.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TEXT_LIST.clear();
     LanguageFileLines lines =
         LanguageFileLines::fromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    READ_LANGUAGE_LINES(lines, 1000, 2147483647);
+    readLanguageLines(lines, 1000, 2147483647);
     for (int i = 0; i < TEXT_LIST.count(); ++i) {
         const QString text = TEXT_LIST.value(i);
         bool isNumber = false;

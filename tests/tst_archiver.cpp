@@ -1,7 +1,7 @@
 // The bundled archiver run for real: first with the very arguments a collect starts it
 // with, then on its own for what a run keeps, replaces, skips and refuses.
 
-#include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
 #include "platform/NativeName.h"
 #include "support/RecordingStarter.h"

@@ -1,10 +1,11 @@
 // Collecting and handing out through the main window's buttons, with a scripted teacher
 // and a starter that records what would have been started.
 
-#include "actions/COLLECT_ACTION_DLG.h"
-#include "app/CONFIG.h"
+#include "actions/TCOLLECT_ACTION_DLG.h"
+#include "actions/COLLECT_WORK.h"
+#include "config/Configuration.h"
 #include "app/TCOPY_MAIN.h"
-#include "lang/LANG95_U.h"
+#include "lang/TextCatalogue.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -210,7 +211,7 @@ void TestCollecting::zipExtension()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, archive);
-    QCOMPARE(WITH_ZIP_EXTENSION(chosen), archive);
+    QCOMPARE(withZipExtension(chosen), archive);
 }
 
 void TestCollecting::failedStartIsReported()

@@ -1,16 +1,16 @@
 // The copy dialog offscreen: its form, the two lists, the tabs with their failure path,
 // the selection and the keys. The copy runs themselves are in tst_copy_run.
 
-#include "actions/COPY_ACTION_DLG.h"
-#include "actions/DirectoryList.h"
-#include "actions/FileList.h"
-#include "actions/TabControl.h"
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "actions/TCOPY_ACTION_DLG.h"
+#include "widgets/DirectoryList.h"
+#include "widgets/FileList.h"
+#include "widgets/TabControl.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
-#include "util/TOOLS95.h"
+#include "util/MSG_BOX.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,7 +43,7 @@ void startUp(TestRoom &room, ScriptedModal &modal)
                   + "\n[SOURCE]\nDIR01=Vorlagen," + room.path(QStringLiteral("templates")).toUtf8()
                   + "\nDIR02=Netz," + room.path(QStringLiteral("missing")).toUtf8() + "\n");
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     modal.messages.clear(); // start-up's word about the missing archiver
 }
 

@@ -1,17 +1,17 @@
 // Copy runs in real rooms, started from the copy dialog as the teacher starts them.
 
-#include "actions/COPY_ACTION_DLG.h"
-#include "actions/DEL_ACTION_DLG.h"
-#include "actions/DirectoryList.h"
-#include "actions/FileList.h"
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
+#include "actions/TCOPY_ACTION_DLG.h"
+#include "actions/TDEL_ACTION_DLG.h"
+#include "widgets/DirectoryList.h"
+#include "widgets/FileList.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
 #include "app/TCOPY_MAIN.h"
 #include "platform/FaultInjection.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "util/JOIN_PATH.h"
+#include "util/MSG_BOX.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -57,7 +57,7 @@ void startUp(TestRoom &room, ScriptedModal &modal)
 {
     makeRoom(room);
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     modal.messages.clear(); // start-up's word about the missing archiver
 }
 
@@ -292,10 +292,10 @@ void TestCopyRun::copyButtonOffersTheClearingFirst_data()
     QTest::addColumn<QStringList>("pc01");
     QTest::addColumn<QStringList>("pc02");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("No, then a copy") << MR_NO << true << QStringList{"a.txt=old", "b.txt=B"}
+    QTest::newRow("No, then a copy") << kModalResultNo << true << QStringList{"a.txt=old", "b.txt=B"}
                                      << QStringList{"b.txt=B", "work/"} << QStringList{kCopied};
     QTest::newRow("Yes, then the copy dialog cancelled")
-        << MR_YES << false << QStringList() << QStringList() << QStringList{"Alle Schülerdaten wurden gelöscht"};
+        << kModalResultYes << false << QStringList() << QStringList() << QStringList{"Alle Schülerdaten wurden gelöscht"};
 }
 
 void TestCopyRun::copyButtonOffersTheClearingFirst()
@@ -343,7 +343,7 @@ void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
     TCOPY_MAIN window;
     QVERIFY(!window.terminationRequested());
     modal.messages.clear();
-    modal.dialogSteps << [](QDialog &) { return MR_YES; };
+    modal.dialogSteps << [](QDialog &) { return kModalResultYes; };
     modal.dialogSteps << copying({"b.txt"});
 
     window.BTN_COPY->click();

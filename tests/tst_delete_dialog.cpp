@@ -1,9 +1,9 @@
 // The delete-confirmation dialog offscreen: its look and captions, the keys that answer
 // it, and a fresh dialog with the box checked for every question.
 
-#include "actions/DEL_ACTION_DLG.h"
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
+#include "actions/TDEL_ACTION_DLG.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "support/ScriptedModal.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ void TestDeleteDialog::looksAsDesigned()
     ScriptedModal modal;
     modal.dialogSteps.append([](QDialog &shown) {
         checkLooksAsDesigned(dynamic_cast<TDEL_ACTION_DLG &>(shown));
-        return MR_NO;
+        return kModalResultNo;
     });
     QCOMPARE(ASK_DELETE_MODE(QStringLiteral("/srv/room/*.*")), 0);
     QCOMPARE(modal.dialogsShown, 1);
@@ -131,7 +131,7 @@ void TestDeleteDialog::freshDialogWithTheBoxCheckedEachTime()
         auto &dialog = dynamic_cast<TDEL_ACTION_DLG &>(shown);
         checkedWhenShown.append(dialog.CB_DEL_SUBDIR->isChecked());
         dialog.CB_DEL_SUBDIR->setChecked(false);
-        return MR_YES;
+        return kModalResultYes;
     };
     modal.dialogSteps = {answerYesWithoutSubfolders, answerYesWithoutSubfolders};
     QCOMPARE(ASK_DELETE_MODE(QStringLiteral("a")), 1);
@@ -186,7 +186,7 @@ void TestDeleteDialog::longPatternWrapsAtSeparators()
     ScriptedModal modal;
     modal.dialogSteps.append([&](QDialog &shown) {
         checkPatternShownWhole(dynamic_cast<TDEL_ACTION_DLG &>(shown), pattern, everyBreakAfterASeparator);
-        return MR_NO;
+        return kModalResultNo;
     });
     QCOMPARE(ASK_DELETE_MODE(pattern), 0);
     QCOMPARE(modal.dialogsShown, 1);

@@ -3,11 +3,11 @@
 // completion message.
 
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "actions/DEL_ACTION_DLG.h"
-#include "app/CONFIG.h"
+#include "actions/TDEL_ACTION_DLG.h"
+#include "config/Configuration.h"
 #include "app/TCOPY_MAIN.h"
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/FaultInjection.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -137,9 +137,9 @@ void TestDeleteStudentData::deleteButtonAnswers_data()
     QTest::addColumn<QStringList>("messages");
 
     const QStringList done{QStringLiteral("Alle Schülerdaten wurden gelöscht")};
-    QTest::newRow("Nein") << MR_NO << true << QStringList() << QStringList();
-    QTest::newRow("Ja without subfolders") << MR_YES << false << kFilesOfStudents << done;
-    QTest::newRow("Ja with subfolders") << MR_YES << true << kFilesOfStudents + kSubfoldersOfStudents << done;
+    QTest::newRow("Nein") << kModalResultNo << true << QStringList() << QStringList();
+    QTest::newRow("Ja without subfolders") << kModalResultYes << false << kFilesOfStudents << done;
+    QTest::newRow("Ja with subfolders") << kModalResultYes << true << kFilesOfStudents + kSubfoldersOfStudents << done;
 }
 
 void TestDeleteStudentData::deleteButtonAnswers()
@@ -274,8 +274,8 @@ void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
     configure(room, QStringLiteral("*.*"));
     TARGET_PATH = room.path(root);
     HOME_PATH = room.path(home);
-    SET_SOURCE_FOLDER(QStringLiteral("Meine Dateien"), HOME_PATH);
-    SET_SOURCE_FOLDER(QStringLiteral("Vorlagen"), room.path(source));
+    setSourceFolder(QStringLiteral("Meine Dateien"), HOME_PATH);
+    setSourceFolder(QStringLiteral("Vorlagen"), room.path(source));
 
     DELETE_STUDENT_DATA(true);
     for (const QString &file : kept)

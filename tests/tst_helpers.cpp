@@ -1,8 +1,8 @@
 // JOIN_PATH, TRIM_BLANKS and the line-break rule of the message box.
 
-#include "platform/Modal.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "toolkit/Modal.h"
+#include "util/JOIN_PATH.h"
+#include "util/TRIM_BLANKS.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Reading language files: the line reader, the number part of a line, and which lines
 // of a file change the catalogue.
 
-#include "lang/LANG95_U.h"
+#include "lang/TextCatalogue.h"
 #include "lang/LanguageFileLines.h"
-#include "lang/PROGRAM_TEXTS.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/WholeFile.h"
 #include "support/Watchdog.h"
 
@@ -51,7 +51,7 @@ QStringList withChanges(QStringList lines, const TextChanges &changes)
 Q_DECLARE_METATYPE(TextChanges)
 Q_DECLARE_METATYPE(std::optional<qint32>)
 
-class LanguageFileTest : public QObject {
+class TestLanguageFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -78,7 +78,7 @@ private:
     QTemporaryDir m_folder;
 };
 
-QString LanguageFileTest::writeFile(const QByteArray &bytes)
+QString TestLanguageFile::writeFile(const QByteArray &bytes)
 {
     const QString fileName = m_folder.filePath(QStringLiteral("TEST.MSG"));
     QFile file(fileName);
@@ -87,7 +87,7 @@ QString LanguageFileTest::writeFile(const QByteArray &bytes)
     return fileName;
 }
 
-void LanguageFileTest::linesSplitByTheFileFormat_data()
+void TestLanguageFile::linesSplitByTheFileFormat_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expectedLines");
@@ -118,7 +118,7 @@ void LanguageFileTest::linesSplitByTheFileFormat_data()
         << QStringList{QStringLiteral("1=Ã¤"), QStringLiteral("2=ä")};
 }
 
-void LanguageFileTest::linesSplitByTheFileFormat()
+void TestLanguageFile::linesSplitByTheFileFormat()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expectedLines);
@@ -133,7 +133,7 @@ void LanguageFileTest::linesSplitByTheFileFormat()
     QVERIFY(!reader.next()); // stays at the end
 }
 
-void LanguageFileTest::parseTextNumber_data()
+void TestLanguageFile::parseTextNumber_data()
 {
     QTest::addColumn<QString>("numberPart");
     QTest::addColumn<std::optional<qint32>>("expected");
@@ -186,15 +186,15 @@ void LanguageFileTest::parseTextNumber_data()
     QTest::newRow("hex digits without prefix") << "4B1" << invalid;
 }
 
-void LanguageFileTest::parseTextNumber()
+void TestLanguageFile::parseTextNumber()
 {
     QFETCH(QString, numberPart);
     QFETCH(std::optional<qint32>, expected);
 
-    QCOMPARE(PARSE_TEXT_NUMBER(numberPart), expected);
+    QCOMPARE(::parseTextNumber(numberPart), expected);
 }
 
-void LanguageFileTest::loadSetsOnlyValidLinesInRange_data()
+void TestLanguageFile::loadSetsOnlyValidLinesInRange_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<TextChanges>("expectedChanges");
@@ -241,7 +241,7 @@ void LanguageFileTest::loadSetsOnlyValidLinesInRange_data()
         << QByteArray("\xEF\xBB\xBF" "1201=L\xC3\xA4uft\n") << TextChanges{{1201, QStringLiteral("Läuft")}};
 }
 
-void LanguageFileTest::loadSetsOnlyValidLinesInRange()
+void TestLanguageFile::loadSetsOnlyValidLinesInRange()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(TextChanges, expectedChanges);
@@ -255,7 +255,7 @@ void LanguageFileTest::loadSetsOnlyValidLinesInRange()
     QCOMPARE(TEXT_LIST.lines(), withChanges(builtInLines, expectedChanges));
 }
 
-void LanguageFileTest::loadHonoursTheCallersRange()
+void TestLanguageFile::loadHonoursTheCallersRange()
 {
     const QString file = writeFile("1=one\n100=hundred\n101=a\n1999=b\n2000=c\n3000=d\n3001=e\n");
 
@@ -264,7 +264,7 @@ void LanguageFileTest::loadHonoursTheCallersRange()
     QCOMPARE(TEXT_LIST.lines(), (QStringList{"1=one", "100=hundred", "2000=c", "3000=d"}));
 }
 
-void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged_data()
+void TestLanguageFile::unopenableFileLeavesCatalogueUnchanged_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<int>("expectedError");
@@ -287,7 +287,7 @@ void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged_data()
     QTest::newRow("above the read limit") << huge.fileName() << EFBIG;
 }
 
-void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged()
+void TestLanguageFile::unopenableFileLeavesCatalogueUnchanged()
 {
     QFETCH(QString, fileName);
     QFETCH(int, expectedError);
@@ -303,7 +303,7 @@ void LanguageFileTest::unopenableFileLeavesCatalogueUnchanged()
     QCOMPARE(TEXT_LIST.lines(), before);
 }
 
-void LanguageFileTest::binaryGarbageGivesOnlyWellFormedTexts()
+void TestLanguageFile::binaryGarbageGivesOnlyWellFormedTexts()
 {
     // Fixed seed: the same garbage on every run. Plenty of LF, "=" and digits in it.
     QRandomGenerator random(1201);
@@ -330,7 +330,7 @@ void LanguageFileTest::binaryGarbageGivesOnlyWellFormedTexts()
     }
 }
 
-void LanguageFileTest::tenMegabyteLinesAreReadWhole()
+void TestLanguageFile::tenMegabyteLinesAreReadWhole()
 {
     const QByteArray longText(10 * 1024 * 1024, 'x');
     // A long line without "=" first, then a long text line with no line end after it.
@@ -343,5 +343,5 @@ void LanguageFileTest::tenMegabyteLinesAreReadWhole()
     QCOMPARE(GET_TEXT(1201), QString::fromLatin1(longText));
 }
 
-QTEST_MAIN(LanguageFileTest)
+QTEST_MAIN(TestLanguageFile)
 #include "tst_language_file.moc"

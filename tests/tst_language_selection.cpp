@@ -1,12 +1,12 @@
 // Choosing the language at start-up: which files are offered under which name, the
 // language window itself offscreen, and the shipped language files end to end.
 
-#include "app/START_UP.h"
+#include "config/StartUp.h"
 #include "app/TCOPY_MAIN.h"
-#include "lang/LANG95_F.h"
-#include "lang/LANG95_U.h"
+#include "lang/TLAN_SEL_FORM.h"
+#include "lang/TextCatalogue.h"
 #include "lang/LanguageChoices.h"
-#include "lang/PROGRAM_TEXTS.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
 #include "support/ScriptedModal.h"
@@ -171,8 +171,8 @@ void TestLanguageSelection::languageLine()
 {
     QFETCH(QString, line);
     QFETCH(QString, name);
-    QCOMPARE(LANGUAGE_NAME_OF_LINE(line).value_or(QString()), name);
-    QCOMPARE(LANGUAGE_NAME_OF_LINE(line).has_value(), !name.isNull());
+    QCOMPARE(languageNameOfLine(line).value_or(QString()), name);
+    QCOMPARE(languageNameOfLine(line).has_value(), !name.isNull());
 }
 
 void TestLanguageSelection::offeredLanguages_data()
@@ -211,7 +211,7 @@ void TestLanguageSelection::offeredLanguages()
     QFETCH(QStringList, offered);
     TestRoom room;
     writeLanguageFiles(room, files);
-    QCOMPARE(described(FIND_LANGUAGES(room.programFolder(), QStringLiteral("ENGLISH"))), offered);
+    QCOMPARE(described(findLanguages(room.programFolder(), QStringLiteral("ENGLISH"))), offered);
 }
 
 void TestLanguageSelection::onlyOrdinaryVisibleFilesAreLanguageFiles()
@@ -221,14 +221,14 @@ void TestLanguageSelection::onlyOrdinaryVisibleFilesAreLanguageFiles()
     room.writeFile(QStringLiteral("program/folder.MSG/inside.MSG"), "0=Inside\n");
     // Opening a pipe for reading would wait for a writer for ever.
     QCOMPARE(mkfifo(QFile::encodeName(room.path(QStringLiteral("program/pipe.MSG"))).constData(), 0600), 0);
-    QVERIFY(FIND_LANGUAGES(room.programFolder(), QStringLiteral("ENGLISH")).isEmpty());
+    QVERIFY(findLanguages(room.programFolder(), QStringLiteral("ENGLISH")).isEmpty());
 
     // A link to a language file is one; a read-only file is one.
     room.writeFile(QStringLiteral("real.txt"), "0=Linked\n");
     QVERIFY(QFile::link(room.path(QStringLiteral("real.txt")), room.path(QStringLiteral("program/link.MSG"))));
     room.writeFile(QStringLiteral("program/ro.MSG"), "0=Read only\n");
     QVERIFY(QFile::setPermissions(room.path(QStringLiteral("program/ro.MSG")), QFile::ReadOwner));
-    QCOMPARE(described(FIND_LANGUAGES(room.programFolder(), QStringLiteral("ENGLISH"))),
+    QCOMPARE(described(findLanguages(room.programFolder(), QStringLiteral("ENGLISH"))),
              QStringList({"ENGLISH=", "LINKED=link.MSG", "READ ONLY=ro.MSG"}));
 }
 
@@ -258,7 +258,7 @@ void TestLanguageSelection::largeFileIsReadOnlyAsFarAsItsName()
     huge.close();
 
     const qint64 before = bytesReadSoFar();
-    const QList<LanguageChoice> offered = FIND_LANGUAGES(room.programFolder(), QStringLiteral("ENGLISH"));
+    const QList<LanguageChoice> offered = findLanguages(room.programFolder(), QStringLiteral("ENGLISH"));
     const qint64 read = bytesReadSoFar() - before;
 
     QCOMPARE(described(offered), QStringList({"ENGLISH=", "HUGE=huge.MSG", "SMALL=small.MSG"}));

@@ -1,9 +1,9 @@
 // A room laid out as a Windows room is: the masks a school wrote for it reach the same
 // student folders and the same files here. "PC??" takes PC1 and PC12 alike.
 
-#include "actions/COPY_FILES.h"
+#include "actions/CopyRun.h"
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "app/START_UP.h"
+#include "config/StartUp.h"
 #include "platform/NativeName.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -32,7 +32,7 @@ void furnish(const TestRoom &room, const QByteArray &mask)
     room.writeIni("[TARGET]\nPATH=" + room.root().toUtf8() + "\nSUBMASK=" + mask + "\n[HOME]\nPATH="
                   + room.home().toUtf8() + "\n");
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
 }
 
 // The student folders that hold `name`, in the order of kFolders.
@@ -109,7 +109,7 @@ void TestMasksInTheRoom::copyingReachesTheFoldersTheMaskFinds()
     ScriptedModal modal;
     furnish(room, mask);
 
-    COPY_TO_STUDENT_FOLDERS(room.home(), {u"blatt.txt"_s});
+    copyToStudentFolders(room.home(), {u"blatt.txt"_s});
 
     QCOMPARE(foldersHolding(room, u"blatt.txt"_s), studentFolders);
     QCOMPARE(modal.messageTexts().last(),

@@ -1,6 +1,6 @@
 // The real message box, offscreen: its title, text, buttons and answers.
 
-#include "util/TOOLS95.h"
+#include "util/MSG_BOX.h"
 
 #include <QApplication>
 #include <QMessageBox>

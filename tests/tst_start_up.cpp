@@ -1,9 +1,9 @@
 // Start-up: the INI file beside the program, every check and message of the
 // configuration in order, and the copy sources.
 
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "platform/RemovableMedia.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -59,7 +59,7 @@ void TestStartUp::missingIniIsNamedInFull()
     TestRoom room;
     ScriptedModal modal;
     QVERIFY(!INIT_LANGUAGE());
-    QVERIFY(!READ_CONFIG());
+    QVERIFY(!READ_CONFIG(INI_NAME));
     QCOMPARE(modal.messageTexts(),
              QStringList({room.programPath() + QStringLiteral(".INI\r\nnicht gefunden"),
                           QStringLiteral("Die Verzeichnisse für die Schülerdaten wurden nicht gefunden")}));
@@ -75,7 +75,7 @@ void TestStartUp::iniFoundWithoutRegardToCase()
                    withPlaceholders(kValidStart + "[ZIP]\nPROG=@PROGRAM@/trelvix\n", room));
     room.writeFile(QStringLiteral("program/trelvix"));
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     QCOMPARE(INI_NAME, room.path(QStringLiteral("program/Trelvix.INI")));
     QCOMPARE(modal.messages.size(), 0);
     QCOMPARE(TARGET_PATH, room.root());
@@ -113,7 +113,7 @@ void TestStartUp::iniThatIsNoOrdinaryFileIsNotRead()
     {
         const Watchdog watchdog("start-up");
         QVERIFY(!INIT_LANGUAGE());
-        QVERIFY(!READ_CONFIG());
+        QVERIFY(!READ_CONFIG(INI_NAME));
     }
 
     QCOMPARE(modal.messageTexts(),
@@ -168,7 +168,7 @@ void TestStartUp::readConfig()
     room.writeIni(withPlaceholders(ini, room));
 
     QVERIFY(INIT_LANGUAGE());
-    QCOMPARE(READ_CONFIG(), succeeds);
+    QCOMPARE(READ_CONFIG(INI_NAME), succeeds);
     QCOMPARE(modal.messageTexts(), withPlaceholders(messages, room));
     for (const AskedMessage &message : modal.messages) {
         QCOMPARE(message.caption, QStringLiteral("TRELVIX"));
@@ -224,7 +224,7 @@ void TestStartUp::sourceList()
     ScriptedModal modal;
     room.writeIni(withPlaceholders(kValidStart + "[ZIP]\nPROG=x\n[SOURCE]\n" + section, room));
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     QCOMPARE(SOURCE_LIST.lines(), withPlaceholders(expected, room));
 }
 
@@ -245,7 +245,7 @@ void TestStartUp::subMask()
     ScriptedModal modal;
     room.writeIni(withPlaceholders("[TARGET]\nPATH=@ROOT@\n" + line + "[HOME]\nPATH=@HOME@\n", room));
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     QCOMPARE(SUB_MASK, expected);
 }
 

@@ -3,14 +3,14 @@
 // very long paths, a folder of 100,000 files in the copy dialog, and
 // huge INI and language files.
 
-#include "actions/COPY_ACTION_DLG.h"
-#include "actions/COPY_FILES.h"
+#include "actions/TCOPY_ACTION_DLG.h"
+#include "actions/CopyRun.h"
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "actions/FileList.h"
-#include "actions/TabControl.h"
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "widgets/FileList.h"
+#include "widgets/TabControl.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "platform/NativeName.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -163,7 +163,7 @@ void useStandardRoom(const TestRoom &room, ScriptedModal &modal, const QByteArra
 {
     room.writeStandardIni(extra);
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     SUB_MASK = QStringLiteral("PC*");
     modal.messages.clear();
 }
@@ -313,7 +313,7 @@ void TestStress::hugeIniAndLanguageFiles()
     room.writeIni("[TARGET]\r\nPATH=" + room.root().toUtf8() + "\r\n" + filler + "[HOME]\r\nPATH=" + room.home().toUtf8()
                   + "\r\n" + filler + "[SOURCE]\r\nDIR05=Vorlagen,/srv/v\r\n");
     QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG());
+    QVERIFY(READ_CONFIG(INI_NAME));
     QCOMPARE(HOME_PATH, room.home());
     QCOMPARE(SOURCE_LIST.count(), 3);
 

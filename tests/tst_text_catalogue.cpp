@@ -1,8 +1,8 @@
 // The text catalogue: storing and fetching texts by number, and the built-in texts.
 
-#include "lang/LANG95_U.h"
-#include "lang/PROGRAM_TEXTS.h"
-#include "platform/ClassicFont.h"
+#include "lang/TextCatalogue.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
+#include "toolkit/ClassicFont.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -100,7 +100,7 @@ QStringList catalogueNames()
 
 Q_DECLARE_METATYPE(TextCalls)
 
-class TextCatalogueTest : public QObject {
+class TestTextCatalogue : public QObject {
     Q_OBJECT
 
 private slots:
@@ -118,7 +118,7 @@ private slots:
     void registrationAgainRestoresBuiltInTextsInPlace();
 };
 
-void TextCatalogueTest::setTextStoresOneTrimmedLinePerNumber_data()
+void TestTextCatalogue::setTextStoresOneTrimmedLinePerNumber_data()
 {
     QTest::addColumn<TextCalls>("calls");
     QTest::addColumn<QStringList>("expectedLines");
@@ -143,7 +143,7 @@ void TextCatalogueTest::setTextStoresOneTrimmedLinePerNumber_data()
         << TextCalls{{5, "kept"}, {0, "x"}, {-5, "y"}} << QStringList{"5=kept"};
 }
 
-void TextCatalogueTest::setTextStoresOneTrimmedLinePerNumber()
+void TestTextCatalogue::setTextStoresOneTrimmedLinePerNumber()
 {
     QFETCH(TextCalls, calls);
     QFETCH(QStringList, expectedLines);
@@ -154,7 +154,7 @@ void TextCatalogueTest::setTextStoresOneTrimmedLinePerNumber()
     QCOMPARE(TEXT_LIST.lines(), expectedLines);
 }
 
-void TextCatalogueTest::getTextFindsOnlyTheExactNumber_data()
+void TestTextCatalogue::getTextFindsOnlyTheExactNumber_data()
 {
     QTest::addColumn<qint32>("number");
     QTest::addColumn<QString>("expected");
@@ -168,7 +168,7 @@ void TextCatalogueTest::getTextFindsOnlyTheExactNumber_data()
     QTest::newRow("never stored") << 1201 << "";
 }
 
-void TextCatalogueTest::getTextFindsOnlyTheExactNumber()
+void TestTextCatalogue::getTextFindsOnlyTheExactNumber()
 {
     QFETCH(qint32, number);
     QFETCH(QString, expected);
@@ -181,7 +181,7 @@ void TextCatalogueTest::getTextFindsOnlyTheExactNumber()
     QCOMPARE(GET_TEXT(number), expected);
 }
 
-void TextCatalogueTest::builtInTextIsExact_data()
+void TestTextCatalogue::builtInTextIsExact_data()
 {
     QTest::addColumn<qint32>("number");
     QTest::addColumn<QString>("expected");
@@ -192,7 +192,7 @@ void TextCatalogueTest::builtInTextIsExact_data()
     }
 }
 
-void TextCatalogueTest::builtInTextIsExact()
+void TestTextCatalogue::builtInTextIsExact()
 {
     QFETCH(qint32, number);
     QFETCH(QString, expected);
@@ -202,7 +202,7 @@ void TextCatalogueTest::builtInTextIsExact()
     QCOMPARE(GET_TEXT(number), expected);
 }
 
-void TextCatalogueTest::copyrightLineFitsItsLabel()
+void TestTextCatalogue::copyrightLineFitsItsLabel()
 {
     registerAllBuiltInTexts();
     const QString copyright = GET_TEXT(kCopyrightNumber);
@@ -214,7 +214,7 @@ void TextCatalogueTest::copyrightLineFitsItsLabel()
              qPrintable(copyright));
 }
 
-void TextCatalogueTest::registrationOrdersTheLines()
+void TestTextCatalogue::registrationOrdersTheLines()
 {
     registerAllBuiltInTexts();
 
@@ -224,7 +224,7 @@ void TextCatalogueTest::registrationOrdersTheLines()
     QCOMPARE(catalogueNames(), expectedNames);
 }
 
-void TextCatalogueTest::registrationAgainRestoresBuiltInTextsInPlace()
+void TestTextCatalogue::registrationAgainRestoresBuiltInTextsInPlace()
 {
     registerAllBuiltInTexts();
     const QStringList builtInLines = TEXT_LIST.lines();
@@ -244,5 +244,5 @@ void TextCatalogueTest::registrationAgainRestoresBuiltInTextsInPlace()
     QCOMPARE(TEXT_LIST.lines(), builtInLines + QStringList{"1800=extra"});
 }
 
-QTEST_MAIN(TextCatalogueTest)
+QTEST_MAIN(TestTextCatalogue)
 #include "tst_text_catalogue.moc"

@@ -1,6 +1,6 @@
 // The toolkit's own buttons in the desktop's language.
 
-#include "platform/ToolkitTranslations.h"
+#include "toolkit/ToolkitTranslations.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
-#include "actions/STUDENT_FOLDERS.h"
-#include "app/CONFIG.h"
-#include "lang/LANG95_U.h"
-#include "platform/OverrideCursor.h"
-#include "util/TOOLS95.h"
+#include "actions/StudentFolders.h"
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
+#include "toolkit/OverrideCursor.h"
+#include "util/MSG_BOX.h"
 
 void EntriesThatStayed::add(const QString &fullName)
 {
@@ -27,7 +27,7 @@ QString completionMessage(const EntriesThatStayed &stayed)
 
 } // namespace
 
-platform::SparedFolders SPARED_FOLDERS()
+platform::SparedFolders sparedFolders()
 {
     QStringList folders{TARGET_PATH, HOME_PATH};
     for (int index = 0; index < SOURCE_LIST.count(); ++index)
@@ -37,20 +37,20 @@ platform::SparedFolders SPARED_FOLDERS()
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
-    const platform::SparedFolders spared = SPARED_FOLDERS();
+    const platform::SparedFolders spared = sparedFolders();
     EntriesThatStayed stayed;
     StudentFolderSearch outcome;
     {
         // No progress display: the wait cursor says that the action is running.
         const platform::OverrideCursor busy(Qt::WaitCursor);
-        outcome = FOR_EACH_STUDENT_FOLDER([&](const QString &folder) {
+        outcome = forEachStudentFolder([&](const QString &folder) {
             CLEAR_DIR(folder, with_subfolders, spared, stayed);
             return true;
         });
     }
     const QString message = outcome == StudentFolderSearch::Found ? completionMessage(stayed)
-                                                                   : NO_STUDENT_FOLDER_MESSAGE(outcome);
-    MSG_BOX(message, QStringLiteral("TRELVIX"), MB_OK);
+                                                                   : noStudentFolderMessage(outcome);
+    MSG_BOX(message, kProgramCaption, MB_OK);
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
@@ -62,5 +62,5 @@ void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::Spar
 void CLEAR_DIR(const QString &folder, bool with_subfolders)
 {
     EntriesThatStayed ignored;
-    CLEAR_DIR(folder, with_subfolders, SPARED_FOLDERS(), ignored);
+    CLEAR_DIR(folder, with_subfolders, sparedFolders(), ignored);
 }

@@ -22,7 +22,7 @@ struct EntriesThatStayed {
 // room itself, the teacher's folder and every source folder, each with the folders above
 // it. A student folder that is one of them, or holds one, is passed over and told as an
 // entry that stayed; a room inside the teacher's folder is still cleared.
-platform::SparedFolders SPARED_FOLDERS();
+platform::SparedFolders sparedFolders();
 
 // Empties every student folder (CLEAR_DIR on each) under the wait cursor, then tells the
 // teacher: text 1502 when everything went, text 1510 with the first names that stayed,
@@ -32,7 +32,7 @@ void DELETE_STUDENT_DATA(bool with_subfolders);
 // Empties `folder`: all its files, hidden and read-only ones included, and with
 // `with_subfolders` every subfolder that is not hidden, with its content. The folder
 // itself stays; links inside it are removed, never followed; a spared folder is left
-// whole and told as an entry that stayed. The short form spares SPARED_FOLDERS().
+// whole and told as an entry that stayed. The short form spares sparedFolders().
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
                EntriesThatStayed &stayed);
 void CLEAR_DIR(const QString &folder, bool with_subfolders);

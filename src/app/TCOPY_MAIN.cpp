@@ -1,16 +1,17 @@
 #include "app/TCOPY_MAIN.h"
 
-#include "actions/COLLECT_ACTION_DLG.h"
-#include "actions/COPY_ACTION_DLG.h"
+#include "actions/TCOLLECT_ACTION_DLG.h"
+#include "actions/COLLECT_WORK.h"
+#include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/DELETE_STUDENT_DATA.h"
-#include "actions/DEL_ACTION_DLG.h"
-#include "app/CONFIG.h"
-#include "app/FormButton.h"
-#include "app/START_UP.h"
-#include "lang/LANG95_U.h"
-#include "platform/ClassicFont.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "actions/TDEL_ACTION_DLG.h"
+#include "config/Configuration.h"
+#include "widgets/FormButton.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
+#include "toolkit/ClassicFont.h"
+#include "util/JOIN_PATH.h"
+#include "util/MSG_BOX.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -96,7 +97,7 @@ void TCOPY_MAIN::FormCreate()
 
 void TCOPY_MAIN::FormDestroy() { SOURCE_LIST.clear(); }
 
-bool TCOPY_MAIN::READ_CONFIG() { return ::READ_CONFIG(); }
+bool TCOPY_MAIN::READ_CONFIG() { return ::READ_CONFIG(INI_NAME); }
 
 void TCOPY_MAIN::SET_MAIN_CAPTIONS()
 {
@@ -129,7 +130,15 @@ void TCOPY_MAIN::BTN_COPYClick()
     RUN_COPY_DIALOG();
 }
 
-// The message boxes of both actions have a blank title bar.
-void TCOPY_MAIN::BTN_EINSAMMELNClick() { MSG_BOX(COLLECT_RESULT_MESSAGE(COLLECT_WORK()), QString(), MB_OK); }
+// The message boxes of both actions have a blank title bar. The archive is chosen in the
+// collect dialog created at start-up, which remembers the archive chosen last.
+void TCOPY_MAIN::BTN_EINSAMMELNClick()
+{
+    Q_ASSERT(COLLECT_ACTION_DLG);
+    const int result = COLLECT_WORK([](const QString &title, const QString &initialFolder) {
+        return COLLECT_ACTION_DLG->chooseArchive(title, initialFolder);
+    });
+    MSG_BOX(collectResultMessage(result), QString(), MB_OK);
+}
 
 void TCOPY_MAIN::BTN_AUSTEILENClick() { MSG_BOX(GET_TEXT(1508) + QStringLiteral("\r\r") + TARGET_PATH, QString(), MB_OK); }

@@ -1,8 +1,8 @@
 // TRELVIX: the teacher's tool for the student folders of a computer room.
 
-#include "actions/COLLECT_ACTION_DLG.h"
+#include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
-#include "platform/ToolkitTranslations.h"
+#include "toolkit/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QScreen>

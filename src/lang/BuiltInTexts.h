@@ -1,8 +1,8 @@
 #pragma once
-// The built-in texts are tables of number and text, registered in table order: the order
+// LANG95_U: the built-in texts are tables of number and text, registered in table order: the order
 // decides the lines' positions in the catalogue.
 
-#include "lang/LANG95_U.h"
+#include "lang/TextCatalogue.h"
 
 #include <QStringView>
 

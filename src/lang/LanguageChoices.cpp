@@ -1,10 +1,12 @@
+// LANG95_F: the languages offered.
 #include "lang/LanguageChoices.h"
 
 #include "lang/LanguageFileLines.h"
+#include "platform/Characters.h"
 #include "platform/FolderSearch.h"
 #include "platform/PlainFile.h"
-#include "util/F_UTIL.h"
-#include "util/TOOLS95.h"
+#include "util/JOIN_PATH.h"
+#include "util/TRIM_BLANKS.h"
 
 #include <QCollator>
 #include <QSet>
@@ -21,8 +23,7 @@ QString firstCharacters(const QString &text, int count)
 {
     qsizetype end = 0;
     for (int taken = 0; taken < count && end < text.size(); ++taken) {
-        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
-        end += pair ? 2 : 1;
+        end += platform::unitsOfCharacterAt(text, end);
     }
     return text.left(end);
 }
@@ -36,7 +37,7 @@ std::optional<QString> declaredLanguage(const QString &path)
         return std::nullopt;
     while (const std::optional<QString> line = lines.next()) {
         if (!line->isEmpty())
-            return LANGUAGE_NAME_OF_LINE(*line);
+            return languageNameOfLine(*line);
     }
     return std::nullopt;
 }
@@ -55,7 +56,7 @@ void sortByName(QList<LanguageChoice> &languages)
 
 } // namespace
 
-std::optional<QString> LANGUAGE_NAME_OF_LINE(const QString &line)
+std::optional<QString> languageNameOfLine(const QString &line)
 {
     // A line without "=" has an empty key, and one that ends in "=" an empty name, so
     // neither passes; nor, therefore, does any line shorter than "0=X".
@@ -73,7 +74,7 @@ std::optional<QString> LANGUAGE_NAME_OF_LINE(const QString &line)
     return name;
 }
 
-QList<LanguageChoice> FIND_LANGUAGES(const QString &folder, const QString &defaultName)
+QList<LanguageChoice> findLanguages(const QString &folder, const QString &defaultName)
 {
     QList<LanguageChoice> languages;
     QSet<QString> namesTaken;

@@ -1,3 +1,4 @@
+// LANG95_U: the lines of a language file.
 #include "lang/LanguageFileLines.h"
 
 #include "platform/TextDecoding.h"

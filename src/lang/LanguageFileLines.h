@@ -1,5 +1,5 @@
 #pragma once
-// Reads a language file line by line by the format's rules: a line ends at LF or CR LF;
+// LANG95_U: reads a language file line by line by the format's rules: a line ends at LF or CR LF;
 // a CR not followed by LF is dropped; a Ctrl-Z where a line would begin ends the file;
 // lines have no length limit. The bytes are decoded as the whole file's encoding says
 // (platform/TextDecoding.h); a leading byte-order mark is skipped. Reading is linear in

@@ -8,6 +8,8 @@
 // A search for files returns every entry that is not a folder, hidden ones included.
 // A symbolic link counts as what it points to.
 
+#include "platform/EntryNames.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,9 +18,6 @@
 namespace platform {
 
 enum class SearchFor { Folders, Files };
-
-// A hidden name: one that begins with ".".
-inline bool isHiddenName(QStringView name) { return name.startsWith(u'.'); }
 
 struct FoundEntry {
     QString name;  // the entry's name without folder

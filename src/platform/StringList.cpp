@@ -1,9 +1,5 @@
 #include "platform/StringList.h"
 
-#include <QCollator>
-
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -31,6 +27,16 @@ int StringList::indexOfName(const QString &name) const
     return m_firstIndexOfName.value(lookupKey(name), -1);
 }
 
+void StringList::setValue(const QString &name, const QString &value)
+{
+    const QString line = name + u'=' + value;
+    const int index = indexOfName(name);
+    if (index >= 0)
+        replace(index, line);
+    else
+        append(line);
+}
+
 void StringList::append(const QString &line)
 {
     m_lines.append(line);
@@ -50,15 +56,6 @@ void StringList::clear()
 {
     m_lines.clear();
     m_firstIndexOfName.clear();
-}
-
-void StringList::sortCaseInsensitive()
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(m_lines.begin(), m_lines.end(),
-                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    rebuildIndex();
 }
 
 void StringList::rememberFirstIndex(int index)

@@ -25,12 +25,14 @@ public:
     // Index of the first line whose name equals `name` without regard to case, or -1.
     int indexOfName(const QString &name) const;
 
+    // Sets the value of a name: the first line whose name equals `name` without regard to
+    // case becomes "name=value" in place (taking this call's letter case), else that line
+    // is appended.
+    void setValue(const QString &name, const QString &value);
+
     void append(const QString &line);
     void replace(int index, const QString &line);
     void clear();
-
-    // Sorts whole lines without regard to case by the locale-aware comparison.
-    void sortCaseInsensitive();
 
     static QString nameOf(const QString &line);
     static QString valueOf(const QString &line);

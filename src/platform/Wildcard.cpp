@@ -1,5 +1,7 @@
 #include "platform/Wildcard.h"
 
+#include "platform/Characters.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -16,12 +18,10 @@ QList<char32_t> foldedCharacters(QStringView text)
 {
     QList<char32_t> characters;
     characters.reserve(text.size());
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        char32_t character = text[at].unicode();
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-            character = QChar::surrogateToUcs4(text[at], text[at + 1]);
-            ++at;
-        }
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype units = unitsOfCharacterAt(text, at);
+        const char32_t character = units == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        at += units;
         // Simple folding keeps one character one character: capital I with dot above
         // stays a letter of its own instead of turning into "i" and a combining dot.
         characters.append(QChar::toCaseFolded(character));

@@ -3,7 +3,7 @@
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
 #include "platform/Wildcard.h"
-#include "util/F_UTIL.h"
+#include "util/JOIN_PATH.h"
 #include "zip/EntryName.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 //   trelvix-zip -a [-r] ARCHIVE PATTERN...
 
 #include "platform/NativeName.h"
-#include "platform/ToolkitTranslations.h"
+#include "toolkit/ToolkitTranslations.h"
 #include "zip/ZipArguments.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"

@@ -1,8 +1,8 @@
 #include "support/TestRoom.h"
 
-#include "app/CONFIG.h"
-#include "app/START_UP.h"
-#include "lang/LANG95_U.h"
+#include "config/Configuration.h"
+#include "config/StartUp.h"
+#include "lang/TextCatalogue.h"
 #include "platform/ExecutablePath.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ TestRoom::TestRoom()
     makeFolder(QStringLiteral("room"));
     makeFolder(QStringLiteral("teacher"));
     platform::setExecutablePath(programPath());
-    RESET_CONFIG();
+    resetConfig();
     TEXT_LIST.clear();
     LANGUAGE_FILE.clear();
     PROGRAM_PATH.clear();

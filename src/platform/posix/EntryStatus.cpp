@@ -1,16 +1,12 @@
 #include "platform/EntryStatus.h"
 
 #include "platform/NativeName.h"
-
-#include <sys/stat.h>
+#include "platform/posix/StatStatus.h"
 
 namespace platform {
 
-std::optional<EntryStatus> entryStatus(const QString &path)
+EntryStatus statusOf(const struct stat &status)
 {
-    struct stat status;
-    if (lstat(toNativeName(path).constData(), &status) != 0)
-        return std::nullopt;
     EntryKind kind = EntryKind::Other;
     if (S_ISREG(status.st_mode))
         kind = EntryKind::PlainFile;
@@ -19,6 +15,14 @@ std::optional<EntryStatus> entryStatus(const QString &path)
     else if (S_ISLNK(status.st_mode))
         kind = EntryKind::Link;
     return EntryStatus{kind, quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+std::optional<EntryStatus> entryStatus(const QString &path)
+{
+    struct stat status;
+    if (lstat(toNativeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return statusOf(status);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/FolderClearing.h"
 
+#include "platform/EntryNames.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
 
@@ -42,13 +43,6 @@ struct Level {
     qsizetype pathLength; // the length of its full name at the start of Clearing::m_path
     std::vector<QByteArray> subfolders; // still to be cleared, the next one at the back
 };
-
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-bool isHidden(const char *name) { return name[0] == '.'; }
 
 // A real folder, never a link to one. Some file systems leave the kind of an entry
 // unknown; then the entry itself is asked.
@@ -189,11 +183,11 @@ void Clearing::sweep(Level &level)
     }
     while (const dirent *entry = readdir(stream)) {
         const char *name = entry->d_name;
-        if (isDotOrDotDot(name))
+        if (isDotEntry(name))
             continue;
         if (!isFolder(level.fd, *entry))
             deleteFile(level.fd, name);
-        else if (m_withSubfolders && !isHidden(name))
+        else if (m_withSubfolders && !isHiddenName(name))
             level.subfolders.emplace_back(name);
     }
     closedir(stream);

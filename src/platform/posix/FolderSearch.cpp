@@ -1,5 +1,6 @@
 #include "platform/FolderSearch.h"
 
+#include "platform/EntryStatus.h"
 #include "platform/NativeName.h"
 #include "platform/Wildcard.h"
 
@@ -15,10 +16,6 @@ struct FolderSearch::State {
 };
 
 namespace {
-
-bool isDotEntry(const QString &name) { return name == u"." || name == u".."; }
-
-enum class EntryKind { Folder, PlainFile, Other };
 
 // The entry type from the folder listing where the file system gives it, so that a large
 // folder needs no stat per entry; links (followed, so a link to a folder is a folder and a

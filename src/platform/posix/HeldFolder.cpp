@@ -1,6 +1,8 @@
 #include "platform/HeldFolder.h"
 
+#include "platform/EntryNames.h"
 #include "platform/NativeName.h"
+#include "platform/posix/StatStatus.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -14,18 +16,6 @@
 namespace platform {
 
 namespace {
-
-EntryStatus statusOf(const struct stat &status)
-{
-    EntryKind kind = EntryKind::Other;
-    if (S_ISREG(status.st_mode))
-        kind = EntryKind::PlainFile;
-    else if (S_ISDIR(status.st_mode))
-        kind = EntryKind::Folder;
-    else if (S_ISLNK(status.st_mode))
-        kind = EntryKind::Link;
-    return EntryStatus{kind, quint64(status.st_dev), quint64(status.st_ino)};
-}
 
 bool isSame(const struct stat &status, const EntryStatus &seen)
 {
@@ -143,7 +133,7 @@ bool HeldFolder::list(const std::function<void(const ListedEntry &)> &visit) con
     }
     while (const dirent *entry = readdir(folder)) {
         const QByteArrayView name(entry->d_name);
-        if (name == "." || name == "..")
+        if (isDotEntry(entry->d_name))
             continue;
         struct stat status {};
         if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)

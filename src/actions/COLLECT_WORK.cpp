@@ -1,0 +1,64 @@
+#include "actions/COLLECT_WORK.h"
+
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
+#include "platform/ProcessStarter.h"
+#include "toolkit/Modal.h"
+#include "util/JOIN_PATH.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Only the ASCII letters change, so that no other letter can pass for one of ".ZIP".
+QString upperAscii(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
+}
+
+} // namespace
+
+int COLLECT_WORK(const ArchiveQuestion &askArchive)
+{
+    // Taken as typed: a mask of blanks is a mask.
+    const QString mask = platform::modal().inputBox(GET_TEXT(1506), GET_TEXT(1702), QString());
+    if (mask.isEmpty())
+        return kCollectCancelled;
+    const QString pattern = JOIN_PATH(TARGET_PATH, mask);
+
+    const std::optional<QString> chosen = askArchive(GET_TEXT(1701), HOME_PATH);
+    if (!chosen)
+        return kCollectCancelled;
+
+    // Each field is one argument, whatever blanks or shell characters it holds.
+    const QStringList arguments{u"-a"_s, u"-r"_s, withZipExtension(*chosen), pattern};
+    if (!platform::processStarter().startDetached(ZIP_PROG, arguments))
+        return kCollectNotStarted;
+    return kCollectStarted;
+}
+
+QString withZipExtension(const QString &chosen)
+{
+    QString archive = chosen;
+    if (archive.size() < 5)
+        archive += u".zip"_s;
+    if (upperAscii(archive.right(4)) != u".ZIP"_s)
+        archive += u".zip"_s;
+    return archive;
+}
+
+QString collectResultMessage(int result)
+{
+    switch (result) {
+    case kCollectStarted:
+        return GET_TEXT(1507);
+    case kCollectNotStarted:
+        return GET_TEXT(1606) + u'\r' + u'(' + ZIP_PROG + u')';
+    default:
+        return GET_TEXT(1509);
+    }
+}

@@ -1,0 +1,42 @@
+#include "actions/StudentFolders.h"
+
+#include "config/Configuration.h"
+#include "lang/TextCatalogue.h"
+#include "platform/FolderNesting.h"
+#include "platform/FolderSearch.h"
+#include "util/JOIN_PATH.h"
+
+#include <QDir>
+
+StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit)
+{
+    // The mask is matched against the names in the root, and no name holds a separator.
+    // Joined to the root, such a mask would search another folder ("../*" the one above
+    // the room) and hand its folders to the action.
+    if (SUB_MASK.contains(QDir::separator()))
+        return StudentFolderSearch::NoneFound;
+    platform::FolderSearch search(JOIN_PATH(TARGET_PATH, SUB_MASK), platform::SearchFor::Folders);
+    if (!search.folderOpened())
+        return StudentFolderSearch::RootUnreachable;
+    bool found = false;
+    while (const auto entry = search.next()) {
+        if (!entry->isFolder || platform::isDotEntry(entry->name))
+            continue;
+        const QString folder = JOIN_PATH(TARGET_PATH, entry->name);
+        // A link back to the room or to a folder above it would hand the whole room, and
+        // whatever lies beside it, to the action.
+        if (platform::folderHolds(folder, TARGET_PATH))
+            continue;
+        found = true;
+        if (!visit(folder))
+            break;
+    }
+    return found ? StudentFolderSearch::Found : StudentFolderSearch::NoneFound;
+}
+
+QString noStudentFolderMessage(StudentFolderSearch outcome)
+{
+    if (outcome == StudentFolderSearch::RootUnreachable)
+        return GET_TEXT(1602) + u'\r' + TARGET_PATH;
+    return GET_TEXT(1604);
+}

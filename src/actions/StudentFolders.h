@@ -1,0 +1,23 @@
+#pragma once
+// The student folders: the folders below TARGET_PATH whose names match SUB_MASK, found
+// by a search for folders. "." and "..", hidden folders, plain files that happen to
+// match the mask and links that lead back to the room or above it are not student folders;
+// a mask that holds a path separator matches no name in the root and finds none.
+
+#include <QString>
+
+#include <functional>
+
+enum class StudentFolderSearch {
+    Found,           // at least one student folder was visited
+    RootUnreachable, // TARGET_PATH could not be opened
+    NoneFound,       // the root was read, but nothing matched
+};
+
+// Calls `visit` with the full path of each student folder, in the order of the search,
+// until it returns false.
+StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit);
+
+// What the teacher is told when no student folder was found: text 1602, CR and
+// TARGET_PATH when the root cannot be opened, else text 1604.
+QString noStudentFolderMessage(StudentFolderSearch outcome);

@@ -1,0 +1,132 @@
+#include "actions/TDEL_ACTION_DLG.h"
+
+#include "lang/TextCatalogue.h"
+#include "platform/Characters.h"
+#include "toolkit/ClassicFont.h"
+#include "toolkit/Modal.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// A button that ends the dialog with its modal result.
+QPushButton *button(QDialog *dialog, const char *name, QRect geometry, int modalResult)
+{
+    auto *button = new QPushButton(QString::fromLatin1(name), dialog);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, modalResult] { dialog->done(modalResult); });
+    return button;
+}
+
+// The text in lines no wider than `width`, each line of a path ending after a separator
+// where the next part would not fit; a part still too wide alone is broken where it must
+// be. So the teacher sees the whole pattern, the root as well as the mask.
+QStringList linesAtSeparators(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines{QString()};
+    const auto fits = [&](const QString &line) { return metrics.horizontalAdvance(line) <= width; };
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype separator = text.indexOf(QDir::separator(), start);
+        const qsizetype end = separator < 0 ? text.size() : separator + 1;
+        const QString part = text.sliced(start, end - start);
+        start = end;
+        if (fits(lines.last() + part)) {
+            lines.last() += part;
+            continue;
+        }
+        if (!lines.last().isEmpty())
+            lines.append(QString());
+        for (qsizetype at = 0; at < part.size();) {
+            const qsizetype length = platform::unitsOfCharacterAt(part, at);
+            const QString character = part.sliced(at, length);
+            if (!lines.last().isEmpty() && !fits(lines.last() + character))
+                lines.append(QString());
+            lines.last() += character;
+            at += length;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
+    // A fixed frame with a title bar and nothing else: no system menu, no close box.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("DEL_ACTION_DLG"));
+    setWindowTitle(QStringLiteral(" "));
+    setFont(platform::classicFont());
+    move(223, 191);
+    setFixedSize(586, 188);
+
+    LAB_DEL = new QLabel(QStringLiteral("LAB_DEL"), this);
+    LAB_DEL->setObjectName(QStringLiteral("LAB_DEL"));
+    LAB_DEL->setGeometry(24, 32, 537, 49);
+    LAB_DEL->setAlignment(Qt::AlignCenter);
+    LAB_DEL->setTextFormat(Qt::PlainText);
+    QFont bold = font();
+    bold.setBold(true);
+    LAB_DEL->setFont(bold);
+
+    CB_DEL_SUBDIR = new QCheckBox(QStringLiteral("CB_DEL_SUBDIR"), this);
+    CB_DEL_SUBDIR->setObjectName(QStringLiteral("CB_DEL_SUBDIR"));
+    CB_DEL_SUBDIR->setGeometry(56, 104, 489, 17);
+    CB_DEL_SUBDIR->setChecked(true);
+
+    BTN_NEIN = button(this, "BTN_NEIN", QRect(360, 144, 75, 25), kModalResultNo);
+    BTN_JA = button(this, "BTN_JA", QRect(464, 144, 75, 25), kModalResultYes);
+    BTN_JA->setDefault(true);
+
+    setTabOrder(CB_DEL_SUBDIR, BTN_NEIN);
+    setTabOrder(BTN_NEIN, BTN_JA);
+    CB_DEL_SUBDIR->setFocus();
+}
+
+// No button answers Escape, so Escape must not close the dialog either.
+void TDEL_ACTION_DLG::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TDEL_ACTION_DLG::showQuestion(const QString &question, const QString &pattern)
+{
+    // The label's line breaks are those of the classic label ("\n\r" each); shown as
+    // the question, an empty line and the pattern in brackets, on as many lines as it needs.
+    const QStringList patternLines
+        = linesAtSeparators(u'(' + pattern + u')', QFontMetrics(LAB_DEL->font()), LAB_DEL->width());
+    LAB_DEL->setText(platform::normalizeLineBreaks(question + QStringLiteral("\n\r\n\r") + patternLines.join(u'\n')));
+
+    // The dialog grows by what the label needs beyond its designed height.
+    const int growth = std::max(0, LAB_DEL->sizeHint().height() - LAB_DEL->height());
+    LAB_DEL->resize(LAB_DEL->width(), LAB_DEL->height() + growth);
+    for (QWidget *below : std::initializer_list<QWidget *>{CB_DEL_SUBDIR, BTN_NEIN, BTN_JA})
+        below->move(below->x(), below->y() + growth);
+    setFixedSize(width(), height() + growth);
+}
+
+int ASK_DELETE_MODE(const QString &pattern)
+{
+    TDEL_ACTION_DLG dialog;
+    dialog.showQuestion(GET_TEXT(1400), pattern);
+    dialog.CB_DEL_SUBDIR->setText(GET_TEXT(1100));
+    dialog.CB_DEL_SUBDIR->setChecked(true);
+    dialog.BTN_JA->setText(GET_TEXT(3));
+    dialog.BTN_NEIN->setText(GET_TEXT(4));
+    if (platform::modal().execDialog(dialog) != kModalResultYes)
+        return 0;
+    return dialog.CB_DEL_SUBDIR->isChecked() ? 2 : 1;
+}

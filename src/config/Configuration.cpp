@@ -1,0 +1,20 @@
+#include "config/Configuration.h"
+
+QString TARGET_PATH;
+QString SUB_MASK;
+QString HOME_PATH;
+QString ZIP_PROG;
+int LAST_TAB = 0;
+platform::StringList SOURCE_LIST;
+
+void setSourceFolder(const QString &name, const QString &folder) { SOURCE_LIST.setValue(name, folder); }
+
+void resetConfig()
+{
+    TARGET_PATH.clear();
+    SUB_MASK.clear();
+    HOME_PATH.clear();
+    ZIP_PROG.clear();
+    LAST_TAB = 0;
+    SOURCE_LIST.clear();
+}

@@ -1,0 +1,55 @@
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
+
+#include "lang/BuiltInTexts.h"
+
+namespace {
+
+// This program's texts, in the order of their registration. 1508 is followed by the
+// target folder on screen; its final blank goes when the text is stored.
+constexpr BuiltInText kProgramTexts[] = {
+    {1100, u"Auch die &Unterverzeichnisse sollen gelöscht werden"},
+    {1150, u"Diskette"},
+    {1151, u"Meine Dateien"},
+    {1201, u"&Kopiere eine oder mehrere Dateien auf alle Schülerarbeitsplätze"},
+    {1202, u"&Lösche alle Daten in den Arbeitsverzeichnissen der Schüler"},
+    {1203, u"&Sammle Schülerarbeiten ein"},
+    {1204, u"&Teile Schülerarbeiten aus"},
+    {1206, u"&Alles auswählen"},
+    {1207, u"N&ichts auswählen"},
+    {1208, u"&Kopieren"},
+    {1205, u"E&nde"},
+    {1701, u"Name der Sicherungsdatei"},
+    {1702, u"Welche Dateien wollen Sie einsammeln?\r(z.B. *.doc oder beispiel.pas)"},
+    {1300, u"Shift + Click, um einen Block von Dateien auszuwählen"},
+    {1301, u"Ctrl+Click, um einzelne Dateien auszuwählen"},
+    {1400, u"Wollen Sie alle Daten in den Arbeitsverzeichnissen der Schüler löschen?"},
+    {1401, u"Was wollen Sie tun?"},
+    {1500, u"Kopierprogramm für Schülerdaten"},
+    {1501, u"© 2026 TRELVIX-Entwickler · Freie Software (GNU GPL v3)"},
+    {1502, u"Alle Schülerdaten wurden gelöscht"},
+    {1503, u"Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert."},
+    {1504, u"Es wurden keine Dateien ausgewählt."},
+    {1506, u"Dateimaske"},
+    {1507, u"Die Dateien wurden eingesammelt"},
+    {1508, u"Starten Sie WINZIP oder ein vergleichbares Programm und\rextrahieren Sie die gewünschten Dateien nach "},
+    {1509, u"Aktion abgebrochen"},
+    {1600, u"In dieser Version noch nicht verfügbar"},
+    {1601, u"Fehler beim Kopieren"},
+    {1602, u"Fehler beim Zugriff auf"},
+    {1603, u"INI-Datei wurde nicht gefunden"},
+    {1604, u"Die Verzeichnisse für die Schülerdaten wurden nicht gefunden"},
+    {1605, u"Das Home-Verzeichnis wurde nicht gefunden"},
+    {1606, u"WinZip nicht gefunden.\rDas Einsammeln der Dateien funktioniert daher nicht."},
+    // Ends the message of a clearing that left files behind; their names follow.
+    {1510, u"Nicht alle Schülerdaten konnten gelöscht werden:"},
+    // The names a screen reader gives the copy dialog's directory list and file list.
+    {1209, u"Verzeichnisse"},
+    {1210, u"Dateien"},
+};
+
+} // namespace
+
+void REGISTER_PROGRAM_TEXTS()
+{
+    registerBuiltInTexts(kProgramTexts);
+}

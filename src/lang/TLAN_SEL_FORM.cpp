@@ -1,0 +1,75 @@
+// LANG95_F: the language window.
+#include "lang/TLAN_SEL_FORM.h"
+
+#include "lang/LanguageChoices.h"
+#include "toolkit/ClassicFont.h"
+#include "toolkit/Modal.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+constexpr QSize kClientSize(328, 150);
+} // namespace
+
+TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("LAN_SEL_FORM"));
+    setFont(platform::classicFont());
+    setFixedSize(kClientSize);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kClientSize,
+                                    QGuiApplication::primaryScreen()->availableGeometry()));
+
+    LAN_SEL_BOX = new QComboBox(this);
+    LAN_SEL_BOX->setObjectName(QStringLiteral("LAN_SEL_BOX"));
+    LAN_SEL_BOX->setGeometry(40, 16, 241, 21);
+    LAN_SEL_BOX->setEditable(true);
+    // Typing never adds a name: it would have no file.
+    LAN_SEL_BOX->setInsertPolicy(QComboBox::NoInsert);
+    connect(LAN_SEL_BOX->lineEdit(), &QLineEdit::editingFinished, this, &TLAN_SEL_FORM::showOnlyAListedName);
+    // The box has no label, and no language is chosen yet, so screen readers get its
+    // name in German and English.
+    LAN_SEL_BOX->setAccessibleName(QStringLiteral("Sprache / Language"));
+
+    LAN_SEL_BTN = new QPushButton(QStringLiteral("O&k"), this);
+    LAN_SEL_BTN->setObjectName(QStringLiteral("LAN_SEL_BTN"));
+    LAN_SEL_BTN->setGeometry(232, 112, 75, 25);
+    LAN_SEL_BTN->setDefault(true);
+    connect(LAN_SEL_BTN, &QPushButton::clicked, this, &QDialog::accept);
+
+    FormCreate();
+}
+
+void TLAN_SEL_FORM::FormCreate() { setWindowTitle(QStringLiteral("Tarnivo SETUP")); }
+
+// The edit field takes any text, but the name shown when editing ends (Enter, or the
+// focus moving on to "O&k") is the one whose file is loaded: a listed name typed in any
+// letter case selects its item, and any other text gives way to the selected name.
+void TLAN_SEL_FORM::showOnlyAListedName()
+{
+    const int typed = LAN_SEL_BOX->findText(LAN_SEL_BOX->currentText(), Qt::MatchFixedString);
+    if (typed >= 0)
+        LAN_SEL_BOX->setCurrentIndex(typed);
+    LAN_SEL_BOX->setEditText(LAN_SEL_BOX->itemText(LAN_SEL_BOX->currentIndex()));
+}
+
+QString SELECT_LANGUAGE(const QString &folder, const QString &defaultName)
+{
+    const QList<LanguageChoice> languages = findLanguages(folder, defaultName);
+    if (languages.isEmpty())
+        return QString();
+
+    TLAN_SEL_FORM form;
+    for (const LanguageChoice &language : languages)
+        form.LAN_SEL_BOX->addItem(language.name, language.file);
+    form.LAN_SEL_BOX->setCurrentIndex(0);
+    // Whichever way the window was closed, the selected name counts.
+    platform::modal().execDialog(form);
+    const int chosen = form.LAN_SEL_BOX->currentIndex();
+    return chosen < 0 ? QString() : form.LAN_SEL_BOX->itemData(chosen).toString();
+}

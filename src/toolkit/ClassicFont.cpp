@@ -1,0 +1,17 @@
+#include "toolkit/ClassicFont.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace platform {
+
+QFont classicFont()
+{
+    const QString classic = QStringLiteral("MS Sans Serif");
+    QFont font(QFontDatabase::families().contains(classic) ? classic : QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace platform

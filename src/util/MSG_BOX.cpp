@@ -1,0 +1,9 @@
+// TOOLS95: MSG_BOX.
+#include "util/MSG_BOX.h"
+
+#include "toolkit/Modal.h"
+
+int MSG_BOX(const QString &text, const QString &caption, int flags)
+{
+    return platform::modal().messageBox(text, caption, flags);
+}

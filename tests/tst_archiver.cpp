@@ -4,6 +4,8 @@
 #include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
 #include "platform/NativeName.h"
+#include "support/ArchiveEntries.h"
+#include "support/RacingProcess.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -86,34 +88,6 @@ ArchiverRun runArchiverAsOrdinaryAccount(const TestRoom &room, const QStringList
                                         + arguments);
 }
 
-// The entry names as stored, byte for byte, sorted.
-QStringList entries(const QString &archive)
-{
-    QStringList names;
-    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_RDONLY, nullptr);
-    if (!zip)
-        return {u"(no archive)"_s};
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-        names.append(platform::fromNativeName(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW)));
-    zip_discard(zip);
-    names.sort();
-    return names;
-}
-
-// The entry names as an unzip tool shows them: UTF-8 only where the entry is marked so.
-QStringList shownEntries(const QString &archive)
-{
-    QStringList names;
-    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_RDONLY, nullptr);
-    if (!zip)
-        return {u"(no archive)"_s};
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-        names.append(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_STRICT)));
-    zip_discard(zip);
-    names.sort();
-    return names;
-}
-
 QByteArray entryContent(const QString &archive, const QString &name)
 {
     QByteArray content;
@@ -182,26 +156,15 @@ public:
 
     void start()
     {
-        m_pid = fork();
-        if (m_pid == 0) {
-            for (;;) {
-                for (const auto &[path, other] : m_pairs)
-                    renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
-            }
-        }
-    }
-
-    ~RoomSwapper()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        m_process.start([this] {
+            for (const auto &[path, other] : m_pairs)
+                renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+        });
     }
 
 private:
     std::vector<std::pair<std::string, std::string>> m_pairs;
-    pid_t m_pid = -1;
+    RacingProcess m_process;
 };
 
 // Enough work in `count` student folders that a run takes a noticeable moment.
@@ -275,7 +238,7 @@ void TestArchiver::collectPacksTheRoom()
     // The name that is not UTF-8 is stored as the student sees it, marked as UTF-8.
     const QStringList docs{u"PC01/Entwurf/entwurf.doc"_s, u"PC01/aufsatz.doc"_s, u"PC02/BRIEF.DOC"_s,
                            u"PC03/übung.doc"_s, u"liste.doc"_s};
-    QCOMPARE(shownEntries(archive), docs);
+    QCOMPARE(shownArchiveEntries(archive), docs);
     QCOMPARE(entryContent(archive, u"PC01/Entwurf/entwurf.doc"_s), "Entwurf");
 
     // A second collect into the same archive adds to it.
@@ -283,7 +246,7 @@ void TestArchiver::collectPacksTheRoom()
     QCOMPARE(secondRun.exitCode, 0);
     QStringList both = docs + QStringList{u"PC01/notizen.txt"_s};
     both.sort();
-    QCOMPARE(shownEntries(archive), both);
+    QCOMPARE(shownArchiveEntries(archive), both);
 }
 
 void TestArchiver::sameEntryIsReplaced()
@@ -298,7 +261,7 @@ void TestArchiver::sameEntryIsReplaced()
     room.writeFile(u"room/PC01/aufsatz.doc"_s, "zweite Fassung");
     QCOMPARE(runArchiver(arguments).exitCode, 0);
 
-    QCOMPARE(entries(archive), (QStringList{u"PC01/aufsatz.doc"_s, u"PC02/aufsatz.doc"_s}));
+    QCOMPARE(archiveEntries(archive), (QStringList{u"PC01/aufsatz.doc"_s, u"PC02/aufsatz.doc"_s}));
     QCOMPARE(entryContent(archive, u"PC01/aufsatz.doc"_s), "zweite Fassung");
 }
 
@@ -313,7 +276,7 @@ void TestArchiver::archiveInsideTheRoomIsNotTaken()
     QCOMPARE(runArchiver(arguments).exitCode, 0);
     QCOMPARE(runArchiver(arguments).exitCode, 0);
 
-    QCOMPARE(entries(archive), QStringList{u"PC01/aufsatz.doc"_s});
+    QCOMPARE(archiveEntries(archive), QStringList{u"PC01/aufsatz.doc"_s});
 }
 
 void TestArchiver::withoutRecursionOnlyThePatternFolder()
@@ -326,7 +289,7 @@ void TestArchiver::withoutRecursionOnlyThePatternFolder()
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.message, u"1 Datei aus 1 Ordner in %1 gesammelt."_s.arg(archive));
-    QCOMPARE(entries(archive), QStringList{u"liste.doc"_s});
+    QCOMPARE(archiveEntries(archive), QStringList{u"liste.doc"_s});
 }
 
 void TestArchiver::unreadableWorkIsPassedOverAndNamed_data()
@@ -371,7 +334,7 @@ void TestArchiver::unreadableWorkIsPassedOverAndNamed()
 
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.message, message.replace(u"@ROOT@"_s, room.root()).replace(u"@ARCHIVE@"_s, archive));
-    QCOMPARE(entries(archive), collected);
+    QCOMPARE(archiveEntries(archive), collected);
 }
 
 void TestArchiver::failedRunLeavesTheArchiveAlone_data()
@@ -555,7 +518,7 @@ void TestArchiver::foreignNamesNeverBlockALaterCollect()
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(second.message, u"1 Datei aus 1 Ordner in %1 gesammelt."_s.arg(archive));
-    QCOMPARE(shownEntries(archive), shown);
+    QCOMPARE(shownArchiveEntries(archive), shown);
     QCOMPARE(entryContent(archive, u"PC03/übung.doc"_s), "zweite");
 }
 
@@ -590,7 +553,7 @@ void TestArchiver::swappedEntriesAreNeverReadThrough()
     const ArchiverRun run = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
 
     QVERIFY2(run.exitCode == 0 || run.exitCode == 3, qPrintable(run.message));
-    for (const QString &entry : entries(archive)) {
+    for (const QString &entry : archiveEntries(archive)) {
         QVERIFY2(entryContent(archive, entry) != "secret", qPrintable(entry));
         QVERIFY2(!entry.endsWith(u"/noten.doc"_s), qPrintable(entry));
     }
@@ -628,9 +591,9 @@ void TestArchiver::linkedStudentFoldersAreCollected()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.message, u"3 Dateien aus 2 Ordnern in %1 gesammelt."_s.arg(archive));
     QCOMPARE(many.exitCode, 0);
-    QCOMPARE(entries(archive).filter(u".doc"_s),
+    QCOMPARE(archiveEntries(archive).filter(u".doc"_s),
              (QStringList{u"PC01/aufsatz.doc"_s, u"PC09/Entwurf/entwurf.doc"_s, u"PC09/aufsatz.doc"_s}));
-    QCOMPARE(entries(archive).size(), 3 + 400);
+    QCOMPARE(archiveEntries(archive).size(), 3 + 400);
     QCOMPARE(entryContent(archive, u"PC09/Entwurf/entwurf.doc"_s), "PC09 Entwurf");
 }
 
@@ -655,7 +618,7 @@ void TestArchiver::twoRunsIntoOneArchiveKeepBoth()
         QCOMPARE(run.exitCode(), 0);
     }
 
-    const QStringList names = entries(archive);
+    const QStringList names = archiveEntries(archive);
     QCOMPARE(names.filter(u".doc"_s).size(), 150);
     QCOMPARE(names.filter(u".txt"_s).size(), 150);
     QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
@@ -691,7 +654,7 @@ void TestArchiver::leftoversOfAKilledRunAreRemoved()
 
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
-    QCOMPARE(entries(archive), (QStringList{u"PC99/aufsatz.doc"_s, u"brief.txt"_s}));
+    QCOMPARE(archiveEntries(archive), (QStringList{u"PC99/aufsatz.doc"_s, u"brief.txt"_s}));
 }
 
 QTEST_MAIN(TestArchiver)

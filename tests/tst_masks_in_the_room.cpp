@@ -4,7 +4,7 @@
 #include "actions/CopyRun.h"
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "config/StartUp.h"
-#include "platform/NativeName.h"
+#include "support/ArchiveEntries.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,20 +43,6 @@ QStringList foldersHolding(const TestRoom &room, const QString &name)
             holding.append(folder);
     }
     return holding;
-}
-
-// The entry names of an archive, sorted.
-QStringList entries(const QString &archive)
-{
-    QStringList names;
-    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_RDONLY, nullptr);
-    if (!zip)
-        return {u"(no archive)"_s};
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-        names.append(platform::fromNativeName(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW)));
-    zip_discard(zip);
-    names.sort();
-    return names;
 }
 
 } // namespace
@@ -133,7 +118,7 @@ void TestMasksInTheRoom::archiverCollectsTheFilesTheMaskFinds()
     QVERIFY(archiver.waitForFinished(60000));
     QCOMPARE(archiver.exitCode(), 0);
 
-    QCOMPARE(entries(archive), (QStringList{u"PC1/PC1.doc"_s, u"PC12/PC12.doc"_s}));
+    QCOMPARE(archiveEntries(archive), (QStringList{u"PC1/PC1.doc"_s, u"PC12/PC12.doc"_s}));
 }
 
 QTEST_MAIN(TestMasksInTheRoom)

@@ -12,6 +12,7 @@
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
 #include "platform/NativeName.h"
+#include "support/RacingProcess.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
@@ -70,45 +71,31 @@ public:
                     m_files.push_back(path + "/n" + std::to_string(file));
             }
         }
-        m_pid = fork();
-        if (m_pid == 0)
-            keepWriting();
+        m_process.start([this, round = size_t(0)]() mutable { writeRound(round++); });
     }
 
-    ~RoomWriter() { stop(); }
-
-    bool started() const { return m_pid > 0; }
-
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
+    bool started() const { return m_process.started(); }
+    void stop() { m_process.stop(); }
 
 private:
-    [[noreturn]] void keepWriting() const
+    void writeRound(size_t round) const
     {
-        for (size_t round = 0;; ++round) {
-            const size_t folder = round % m_folders.size();
-            mkdir(m_folders[folder].c_str(), 0755);
-            const std::string &file = m_files[folder * 5 + round % 5];
-            const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
-            if (fd >= 0)
-                ::close(fd);
-            if (round % 3 == 0) {
-                for (size_t other = 0; other < 5; ++other)
-                    unlink(m_files[folder * 5 + other].c_str());
-                rmdir(m_folders[folder].c_str());
-            }
+        const size_t folder = round % m_folders.size();
+        mkdir(m_folders[folder].c_str(), 0755);
+        const std::string &file = m_files[folder * 5 + round % 5];
+        const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        if (round % 3 == 0) {
+            for (size_t other = 0; other < 5; ++other)
+                unlink(m_files[folder * 5 + other].c_str());
+            rmdir(m_folders[folder].c_str());
         }
     }
 
     std::vector<std::string> m_folders;
     std::vector<std::string> m_files; // five per folder
-    pid_t m_pid = -1;
+    RacingProcess m_process;
 };
 
 // A process that keeps swapping the student folder PC07 with a link to the teacher's
@@ -122,25 +109,12 @@ public:
         room.makeFolder(QStringLiteral("room/PC07"));
         // Two swaps to see that the file system can swap at all.
         const bool ready = QFile::link(room.home(), room.path(QStringLiteral("room/.link"))) && swap() && swap();
-        m_pid = ready ? fork() : -1;
-        if (m_pid == 0) {
-            for (;;)
-                swap();
-        }
+        if (ready)
+            m_process.start([this] { swap(); });
     }
 
-    ~FolderSwapper() { stop(); }
-
-    bool started() const { return m_pid > 0; }
-
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
+    bool started() const { return m_process.started(); }
+    void stop() { m_process.stop(); }
 
 private:
     bool swap() const
@@ -150,7 +124,7 @@ private:
 
     std::string m_folder;
     std::string m_link;
-    pid_t m_pid = -1;
+    RacingProcess m_process;
 };
 
 QStringList entriesOf(const QString &folder)

@@ -3,6 +3,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
+#include "platform/posix/Descriptor.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -27,25 +28,6 @@ namespace {
 // long one call runs.
 constexpr size_t kCopyPiece = size_t(16) << 20;
 constexpr size_t kBufferSize = size_t(1) << 20;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 bool hasNoWriteBit(const struct stat &status) { return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 

@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "platform/NativeName.h"
+#include "platform/posix/Descriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,17 +25,6 @@ int refusalOf(const struct stat &status)
     return S_ISREG(status.st_mode) ? 0 : EINVAL;
 }
 
-class ClosedOnExit {
-public:
-    explicit ClosedOnExit(int fd) : m_fd(fd) {}
-    ~ClosedOnExit() { close(m_fd); }
-    ClosedOnExit(const ClosedOnExit &) = delete;
-    ClosedOnExit &operator=(const ClosedOnExit &) = delete;
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 bool isReadableTextFile(const QString &path)
@@ -49,12 +39,11 @@ FileBytes readFileStart(const QString &path, const std::function<bool(QByteArray
 {
     // O_NONBLOCK: opening a pipe waits for a writer otherwise. O_NOCTTY: a terminal put
     // in the file's place never becomes the program's own.
-    const int file = open(toNativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (file < 0)
+    const Descriptor file(open(toNativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.isOpen())
         return {errno, {}, false};
-    const ClosedOnExit closer(file);
     struct stat status {};
-    if (fstat(file, &status) != 0)
+    if (fstat(file.get(), &status) != 0)
         return {errno, {}, false};
     if (const int refusal = refusalOf(status))
         return {refusal, {}, false};
@@ -69,7 +58,7 @@ FileBytes readFileStart(const QString &path, const std::function<bool(QByteArray
     for (;;) {
         const qsizetype before = bytes.size();
         bytes.resize(std::min(before + piece, qsizetype(kReadLimit) + 1));
-        const ssize_t got = read(file, bytes.data() + before, size_t(bytes.size() - before));
+        const ssize_t got = read(file.get(), bytes.data() + before, size_t(bytes.size() - before));
         const int readError = errno;
         bytes.resize(before + std::max<ssize_t>(got, 0));
         if (got < 0 && readError == EINTR)

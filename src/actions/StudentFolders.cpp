@@ -34,6 +34,16 @@ StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString 
     return found ? StudentFolderSearch::Found : StudentFolderSearch::NoneFound;
 }
 
+StudentFolderList listStudentFolders()
+{
+    StudentFolderList list;
+    list.outcome = forEachStudentFolder([&](const QString &folder) {
+        list.folders.append(folder);
+        return true;
+    });
+    return list;
+}
+
 QString noStudentFolderMessage(StudentFolderSearch outcome)
 {
     if (outcome == StudentFolderSearch::RootUnreachable)

@@ -5,6 +5,7 @@
 // a mask that holds a path separator matches no name in the root and finds none.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,6 +18,13 @@ enum class StudentFolderSearch {
 // Calls `visit` with the full path of each student folder, in the order of the search,
 // until it returns false.
 StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit);
+
+// Every student folder, in the order of the search, found before the run touches any.
+struct StudentFolderList {
+    StudentFolderSearch outcome = StudentFolderSearch::NoneFound;
+    QStringList folders;
+};
+StudentFolderList listStudentFolders();
 
 // What the teacher is told when no student folder was found: text 1602, CR and
 // TARGET_PATH when the root cannot be opened, else text 1604.

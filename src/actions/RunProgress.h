@@ -1,0 +1,23 @@
+#pragma once
+// What a run over the student folders tells about its progress while it works. It is told
+// from the threads that do the work, several at once, so an implementation guards itself.
+
+#include <QString>
+
+class RunProgress {
+public:
+    virtual ~RunProgress() = default;
+
+    // Work on `folder` has begun.
+    virtual void working(const QString &folder) = 0;
+
+    // `folder` is finished: nothing more will be done in it.
+    virtual void finished(const QString &folder) = 0;
+};
+
+// Progress nobody watches.
+class UnwatchedProgress : public RunProgress {
+public:
+    void working(const QString &) override {}
+    void finished(const QString &) override {}
+};

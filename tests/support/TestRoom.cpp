@@ -10,7 +10,15 @@
 #include <QFileInfo>
 #include <QTest>
 
-TestRoom::TestRoom()
+TestRoom::TestRoom() { setUp(); }
+
+TestRoom::TestRoom(const QString &parentFolder)
+    : m_dir(parentFolder + QStringLiteral("/room-XXXXXX"))
+{
+    setUp();
+}
+
+void TestRoom::setUp()
 {
     QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");
     makeFolder(QStringLiteral("program"));

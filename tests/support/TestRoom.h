@@ -11,6 +11,8 @@
 class TestRoom {
 public:
     TestRoom();
+    // The same room in a new folder inside `parentFolder` (a mounted share, say).
+    explicit TestRoom(const QString &parentFolder);
     ~TestRoom();
 
     // A path below the temporary folder.
@@ -31,5 +33,7 @@ public:
     void writeStandardIni(const QByteArray &extra = QByteArray()) const;
 
 private:
+    void setUp();
+
     QTemporaryDir m_dir;
 };

@@ -80,6 +80,8 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1510, QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:")},
     {1209, QStringLiteral("Verzeichnisse")},
     {1210, QStringLiteral("Dateien")},
+    {1520, QStringLiteral("Schülerverzeichnisse fertig: %1 von %2")},
+    {1521, QStringLiteral("In Arbeit:")},
 };
 
 void registerAllBuiltInTexts()

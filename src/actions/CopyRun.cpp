@@ -1,9 +1,9 @@
 #include "actions/CopyRun.h"
 
+#include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
 #include "lang/TextCatalogue.h"
 #include "platform/FileCopy.h"
-#include "toolkit/OverrideCursor.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
 
@@ -22,15 +22,19 @@ bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, con
 void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
 {
     bool goOn = true;
-    StudentFolderSearch outcome;
-    {
-        // No progress display: the wait cursor says that the action is running.
-        const platform::OverrideCursor busy(Qt::WaitCursor);
-        outcome = forEachStudentFolder([&](const QString &folder) {
+    StudentFolderSearch outcome = StudentFolderSearch::NoneFound;
+    runOverStudentFolders([&](FolderProgress &progress) {
+        const StudentFolderList list = listStudentFolders();
+        outcome = list.outcome;
+        progress.setFolderCount(list.folders.size());
+        for (const QString &folder : list.folders) {
+            progress.working(folder);
             goOn = COPY_SELECTED_TO(sourceFolder, names, folder);
-            return goOn;
-        });
-    }
+            progress.finished(folder);
+            if (!goOn)
+                break;
+        }
+    });
     if (!goOn)
         return;
     QString message;

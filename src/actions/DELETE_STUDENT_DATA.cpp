@@ -1,9 +1,9 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
+#include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
-#include "toolkit/OverrideCursor.h"
 #include "util/MSG_BOX.h"
 
 void EntriesThatStayed::add(const QString &fullName)
@@ -37,17 +37,19 @@ platform::SparedFolders sparedFolders()
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
-    const platform::SparedFolders spared = sparedFolders();
     EntriesThatStayed stayed;
-    StudentFolderSearch outcome;
-    {
-        // No progress display: the wait cursor says that the action is running.
-        const platform::OverrideCursor busy(Qt::WaitCursor);
-        outcome = forEachStudentFolder([&](const QString &folder) {
+    StudentFolderSearch outcome = StudentFolderSearch::NoneFound;
+    runOverStudentFolders([&](FolderProgress &progress) {
+        const platform::SparedFolders spared = sparedFolders();
+        const StudentFolderList list = listStudentFolders();
+        outcome = list.outcome;
+        progress.setFolderCount(list.folders.size());
+        for (const QString &folder : list.folders) {
+            progress.working(folder);
             CLEAR_DIR(folder, with_subfolders, spared, stayed);
-            return true;
-        });
-    }
+            progress.finished(folder);
+        }
+    });
     const QString message = outcome == StudentFolderSearch::Found ? completionMessage(stayed)
                                                                    : noStudentFolderMessage(outcome);
     MSG_BOX(message, kProgramCaption, MB_OK);

@@ -75,7 +75,9 @@ void TCOPY_ACTION_DLG::createControls()
     connect(TAB_SOURCES, &TabControl::changed, this, &TCOPY_ACTION_DLG::TAB_SOURCESChange);
     connect(BTN_SELALL, &QPushButton::clicked, this, &TCOPY_ACTION_DLG::BTN_SELALLClick);
     connect(BTN_SELNIX, &QPushButton::clicked, this, &TCOPY_ACTION_DLG::BTN_SELNIXClick);
+    // The dialog leaves the screen before the copy touches the first file.
     connect(BTN_COPY, &QPushButton::clicked, this, [this] {
+        hide();
         BTN_COPYClick();
         accept();
     });

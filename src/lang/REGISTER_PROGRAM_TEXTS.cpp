@@ -45,6 +45,10 @@ constexpr BuiltInText kProgramTexts[] = {
     // The names a screen reader gives the copy dialog's directory list and file list.
     {1209, u"Verzeichnisse"},
     {1210, u"Dateien"},
+    // The progress window of a long clearing or copying: the student folders done of all
+    // (%1 and %2 stand for the numbers), and the one being worked on, whose name follows.
+    {1520, u"Schülerverzeichnisse fertig: %1 von %2"},
+    {1521, u"In Arbeit:"},
 };
 
 } // namespace

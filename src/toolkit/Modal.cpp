@@ -1,5 +1,6 @@
 #include "toolkit/Modal.h"
 
+#include "toolkit/GuiThreadRun.h"
 #include "toolkit/OverrideCursor.h"
 
 #include <QApplication>
@@ -57,7 +58,12 @@ Modal *g_replacement = nullptr;
 
 } // namespace
 
-Modal &modal() { return g_replacement ? *g_replacement : g_qtModal; }
+Modal &modal()
+{
+    if (Modal *forwarding = modalOfGuiThreadRun())
+        return *forwarding;
+    return g_replacement ? *g_replacement : g_qtModal;
+}
 
 void setModal(Modal *replacement) { g_replacement = replacement; }
 

@@ -31,7 +31,8 @@ public:
     virtual int execDialog(QDialog &dialog) = 0;
 };
 
-// The Modal in force: the real one unless a test has put another in.
+// The Modal in force: the real one unless a test has put another in. On the thread of a
+// runOffGuiThread work, one that asks the Modal in force on the GUI thread.
 Modal &modal();
 
 // Puts `replacement` in force; nullptr brings back the real one.

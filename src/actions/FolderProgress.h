@@ -1,0 +1,32 @@
+#pragma once
+// How far a run over the student folders has come, told by the run's threads and read by
+// the GUI thread.
+
+#include "actions/RunProgress.h"
+
+#include <QStringList>
+
+#include <mutex>
+
+class FolderProgress : public RunProgress {
+public:
+    struct State {
+        qsizetype folderCount = 0;
+        qsizetype foldersDone = 0;
+        QString current; // the folder begun last of those still being worked on, or empty
+    };
+
+    // How many student folders the run goes through, once they have been found.
+    void setFolderCount(qsizetype count);
+
+    void working(const QString &folder) override;
+    void finished(const QString &folder) override;
+
+    State state() const;
+
+private:
+    mutable std::mutex m_mutex;
+    qsizetype m_folderCount = 0;
+    qsizetype m_foldersDone = 0;
+    QStringList m_working; // in the order they were begun
+};

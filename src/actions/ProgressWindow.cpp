@@ -1,0 +1,48 @@
+#include "actions/ProgressWindow.h"
+
+#include "lang/TextCatalogue.h"
+#include "toolkit/ClassicFont.h"
+#include "util/MSG_BOX.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *line(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ProgressWindow::ProgressWindow(QWidget *parent)
+    // A title bar and nothing else: there is nothing to close or cancel.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("PROGRESS_WINDOW"));
+    setWindowTitle(kProgramCaption);
+    setFont(platform::classicFont());
+    setFixedSize(360, 72);
+    LAB_PROGRESS_COUNT = line(this, QStringLiteral("LAB_PROGRESS_COUNT"));
+    LAB_PROGRESS_FOLDER = line(this, QStringLiteral("LAB_PROGRESS_FOLDER"));
+    auto *lines = new QVBoxLayout(this);
+    lines->setContentsMargins(16, 12, 16, 12);
+    lines->addWidget(LAB_PROGRESS_COUNT);
+    lines->addWidget(LAB_PROGRESS_FOLDER);
+}
+
+void ProgressWindow::showState(const FolderProgress::State &state)
+{
+    // The numbers stand where the language puts %1 and %2.
+    QString count = GET_TEXT(1520);
+    count.replace(QStringLiteral("%1"), QString::number(state.foldersDone));
+    count.replace(QStringLiteral("%2"), QString::number(state.folderCount));
+    LAB_PROGRESS_COUNT->setText(count);
+    const QString name = QFileInfo(state.current).fileName();
+    LAB_PROGRESS_FOLDER->setText(state.current.isEmpty() ? QString() : GET_TEXT(1521) + u' ' + name);
+}

@@ -4,8 +4,11 @@
 //
 // Usage: bench_copy ROOT MASK SOURCE_FOLDER FILE...
 // Exits with 0 when every copy succeeded and the run ended with text 1503.
+// BENCH_COPY_WORKERS=N makes the run copy with N workers in place of the program's own
+// number, for choosing that number; the run is then the same without its end message.
 
 #include "actions/CopyRun.h"
+#include "actions/StudentFolders.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
@@ -57,7 +60,15 @@ int main(int argc, char **argv)
 
     SilentModal silent;
     platform::setModal(&silent);
-    copyToStudentFolders(arguments.at(2), arguments.mid(3));
+    bool workersGiven = false;
+    const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
+    if (workersGiven) {
+        UnwatchedProgress progress;
+        if (copyIntoStudentFolders(arguments.at(2), arguments.mid(3), listStudentFolders().folders, progress, workers))
+            silent.endMessages << GET_TEXT(1503);
+    } else {
+        copyToStudentFolders(arguments.at(2), arguments.mid(3));
+    }
     platform::setModal(nullptr);
 
     if (silent.failedCopies > 0 || silent.endMessages != QStringList{GET_TEXT(1503)}) {

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cerrno>
+#include <optional>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -152,6 +155,8 @@ private slots:
     void copiesAndReplaces();
     void failureLeavesFolderAsItWas_data();
     void failureLeavesFolderAsItWas();
+    void preparedCopyWaitsForItsCommit_data();
+    void preparedCopyWaitsForItsCommit();
     void copiesFromAnotherFileSystem();
     void replacedFileStaysTheStudents_data();
     void replacedFileStaysTheStudents();
@@ -243,20 +248,22 @@ void TestFileCopy::copiesAndReplaces()
 void TestFileCopy::failureLeavesFolderAsItWas_data()
 {
     QTest::addColumn<QString>("situation");
-    QTest::newRow("target without any write bit") << QStringLiteral("read-only");
-    QTest::newRow("target is a folder") << QStringLiteral("folder target");
-    QTest::newRow("source gone") << QStringLiteral("no source");
-    QTest::newRow("source is a folder") << QStringLiteral("folder source");
-    QTest::newRow("source is a pipe") << QStringLiteral("pipe source");
-    QTest::newRow("student folder missing") << QStringLiteral("no student folder");
-    QTest::newRow("student folder is a file") << QStringLiteral("file as student folder");
-    QTest::newRow("disk full halfway") << QStringLiteral("disk full");
-    QTest::newRow("rename refused") << QStringLiteral("rename refused");
+    QTest::addColumn<int>("error"); // errno after the failure, as the archiver reports it
+    QTest::newRow("target without any write bit") << QStringLiteral("read-only") << EACCES;
+    QTest::newRow("target is a folder") << QStringLiteral("folder target") << EISDIR;
+    QTest::newRow("source gone") << QStringLiteral("no source") << ENOENT;
+    QTest::newRow("source is a folder") << QStringLiteral("folder source") << EINVAL;
+    QTest::newRow("source is a pipe") << QStringLiteral("pipe source") << EINVAL;
+    QTest::newRow("student folder missing") << QStringLiteral("no student folder") << ENOENT;
+    QTest::newRow("student folder is a file") << QStringLiteral("file as student folder") << ENOTDIR;
+    QTest::newRow("disk full halfway") << QStringLiteral("disk full") << ENOSPC;
+    QTest::newRow("rename refused") << QStringLiteral("rename refused") << EACCES;
 }
 
 void TestFileCopy::failureLeavesFolderAsItWas()
 {
     QFETCH(QString, situation);
+    QFETCH(int, error);
     QString source = path(QStringLiteral("source/sheet.txt"));
     QString student = path(QStringLiteral("student"));
     makeSource(source, patterned(3 * 1024 * 1024));
@@ -296,14 +303,65 @@ void TestFileCopy::failureLeavesFolderAsItWas()
     }
     const QStringList before = everythingIn(path(QStringLiteral("student")));
 
+    errno = 0;
     QVERIFY(!platform::copyFileReplacing(source, student + QStringLiteral("/sheet.txt")));
+    const int reported = errno;
 
+    QCOMPARE(reported, error);
     QCOMPARE(everythingIn(path(QStringLiteral("student"))), before);
     QCOMPARE(readFile(path(QStringLiteral("student/sheet.txt"))), old);
     if (situation == u"disk full" || situation == u"rename refused") {
         QCOMPARE(askedFor, path(QStringLiteral("student/sheet.txt")));
         QVERIFY(partWrittenWhenAsked > 0);
     }
+}
+
+namespace {
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
+} // namespace
+
+void TestFileCopy::preparedCopyWaitsForItsCommit_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("committed") << true;
+    QTest::newRow("discarded") << false;
+}
+
+// Between the steps the target is the student's older file, the copy waits complete in a
+// hidden file beside it, and nothing is held open; the commit puts it in place with the
+// older file's mode, the discard leaves the folder as it was.
+void TestFileCopy::preparedCopyWaitsForItsCommit()
+{
+    QFETCH(bool, commit);
+    const QString source = path(QStringLiteral("source/sheet.txt"));
+    const QString target = path(QStringLiteral("student/sheet.txt"));
+    const QByteArray content = patterned(300'000);
+    makeSource(source, content);
+    writeFile(target, "old");
+    QCOMPARE(chmod(native(target).constData(), 0664), 0);
+    const int descriptorsBefore = openDescriptors();
+
+    const std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+
+    QVERIFY(prepared);
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+    QCOMPARE(readFile(target), QByteArray("old"));
+    const QStringList waiting = everythingIn(path(QStringLiteral("student")));
+    QCOMPARE(waiting.size(), 2);
+    QVERIFY(waiting.first().startsWith(u'.'));
+    QVERIFY(readFile(path(QStringLiteral("student/")) + waiting.first()) == content);
+
+    if (commit)
+        QVERIFY(platform::commitCopy(*prepared));
+    else
+        platform::discardCopy(*prepared);
+
+    QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
+    QVERIFY(readFile(target) == (commit ? content : QByteArray("old")));
+    QCOMPARE(uint(statusOf(target).st_mode & 07777), 0664u);
 }
 
 // Files on two file systems cannot be copied inside the kernel; the plain way copies them.

@@ -1,7 +1,10 @@
 #pragma once
 // Copying one file into a student folder, replacing a file of the same name.
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 
@@ -20,6 +23,30 @@ namespace platform {
 // Fails, reporting by its result only, when the source is not a plain file that can be
 // read, when the target's folder cannot be opened or written, when the target is a folder,
 // or when it is a file without any write bit (a read-only file).
+// Sets errno when it fails.
 bool copyFileReplacing(const QString &source, const QString &target);
+
+// The same copy in two steps, so that copies can be made ready ahead of the moment they
+// are put in place: prepareCopy writes the whole copy, with everything said above, into
+// a hidden file beside the target and closes it; commitCopy renames it over the target;
+// discardCopy removes it and leaves the target as it was. A prepared copy holds no
+// descriptor, only its names; it takes disk room for one copy of the source until it
+// is committed or discarded.
+struct PreparedCopy {
+    QString target;
+    QByteArray folder;        // the target's folder, as prepared
+    QByteArray name;          // the target's name in it
+    QByteArray temporaryName; // the hidden file beside it
+};
+
+// Nothing, with errno set and no hidden file left, when the copy fails for a reason
+// given above.
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target);
+
+// Renames the prepared copy over its target. When that fails the copy is discarded and
+// errno set.
+bool commitCopy(const PreparedCopy &copy);
+
+void discardCopy(const PreparedCopy &copy);
 
 } // namespace platform

@@ -46,13 +46,15 @@ Target inspectTarget(int folder, const QByteArray &name)
         return {errno == ENOENT, std::nullopt};
     if (S_ISLNK(status.st_mode))
         return {true, std::nullopt};
-    if (S_ISDIR(status.st_mode) || hasNoWriteBit(status))
+    if (S_ISDIR(status.st_mode) || hasNoWriteBit(status)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
         return {false, std::nullopt};
+    }
     return {true, S_ISREG(status.st_mode) ? std::optional<struct stat>(status) : std::nullopt};
 }
 
 struct TemporaryFile {
-    Descriptor file;
+    int file; // open for writing; the caller closes it
     QByteArray name;
 };
 
@@ -66,7 +68,7 @@ std::optional<TemporaryFile> createTemporary(int folder, mode_t mode)
         QByteArray name = ".trelvix-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         const int fd = openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
-            return TemporaryFile{Descriptor(fd), std::move(name)};
+            return TemporaryFile{fd, std::move(name)};
         if (errno != EEXIST)
             return std::nullopt;
     }
@@ -82,7 +84,10 @@ public:
         if (m_asked)
             return true;
         m_asked = true;
-        return injectedFault(FileStep::CopyData, m_target) == 0;
+        const int fault = injectedFault(FileStep::CopyData, m_target);
+        if (fault != 0)
+            errno = fault;
+        return fault == 0;
     }
 
 private:
@@ -192,8 +197,9 @@ bool copyData(int from, int to, off_t size, FirstPartCheck &check)
         if (at >= size)
             break;
     }
-    // A hole at the end is made by the length alone.
-    if (ftruncate(to, size) != 0)
+    // A hole at the end is made by the length alone. Only then: a share that cannot set a
+    // file's length (an SMB client fails every ftruncate) still takes a file without one.
+    if (at < size && ftruncate(to, size) != 0)
         return false;
     at = size;
     return copyRange(from, to, at, std::numeric_limits<off_t>::max(), check) != RangeCopy::Failed;
@@ -242,43 +248,94 @@ bool keepSourceTime(int file, const struct stat &source)
     return futimens(file, times) == 0;
 }
 
-bool replaceTarget(int folder, const QByteArray &temporaryName, const QByteArray &name, const QString &target)
+// Removes a hidden file that is not to be put in place; the errno of the failure that
+// led here is kept for the caller.
+void removeTemporary(int folder, const QByteArray &temporaryName)
 {
-    return injectedFault(FileStep::ReplaceTarget, target) == 0
-           && renameat(folder, temporaryName.constData(), folder, name.constData()) == 0;
+    const int failure = errno;
+    unlinkat(folder, temporaryName.constData(), 0);
+    errno = failure;
+}
+
+// The target's folder, for naming entries in it: O_PATH asks nothing of the file system
+// beyond finding the folder (on a share, opening and closing it would each be a round
+// trip), and a link put in the folder's place later cannot redirect what follows.
+Descriptor openFolder(const QByteArray &folder)
+{
+    return Descriptor(open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 } // namespace
 
-bool copyFileReplacing(const QString &source, const QString &target)
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target)
 {
     // O_NONBLOCK: a pipe put where the source was must not hold the copy run up.
     const Descriptor from(open(toNativeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat sourceStatus {};
-    if (!from.isOpen() || fstat(from.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode))
-        return false;
+    if (!from.isOpen() || fstat(from.get(), &sourceStatus) != 0)
+        return std::nullopt;
+    if (!S_ISREG(sourceStatus.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
 
     const SplitPattern parts = splitPattern(target);
-    const QByteArray name = toNativeName(parts.wildcard);
-    const Descriptor folder(open(toNativeName(parts.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (name.isEmpty() || !folder.isOpen())
-        return false;
-    const Target existing = inspectTarget(folder.get(), name);
+    PreparedCopy prepared{target, toNativeName(parts.folder), toNativeName(parts.wildcard), QByteArray()};
+    if (prepared.name.isEmpty()) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
+    const Descriptor folder = openFolder(prepared.folder);
+    if (!folder.isOpen())
+        return std::nullopt;
+    const Target existing = inspectTarget(folder.get(), prepared.name);
     if (!existing.mayReplace)
-        return false;
+        return std::nullopt;
 
     std::optional<TemporaryFile> temporary = createTemporary(folder.get(), sourceStatus.st_mode & 0777);
     if (!temporary)
-        return false;
-    const int copy = temporary->file.get();
+        return std::nullopt;
+    prepared.temporaryName = std::move(temporary->name);
     FirstPartCheck check(target);
+    const int copy = temporary->file;
     const bool done = copyData(from.get(), copy, sourceStatus.st_size, check)
-                      && (!existing.file || takeOverTarget(copy, folder.get(), name, *existing.file))
-                      && keepSourceTime(copy, sourceStatus)
-                      && replaceTarget(folder.get(), temporary->name, name, target);
-    if (!done)
-        unlinkat(folder.get(), temporary->name.constData(), 0);
-    return done;
+                      && (!existing.file || takeOverTarget(copy, folder.get(), prepared.name, *existing.file))
+                      && keepSourceTime(copy, sourceStatus);
+    // Closed here, not when the copy is committed: a prepared copy holds no descriptor,
+    // and a file system that reports write errors only on close reports them now.
+    const bool closed = close(copy) == 0;
+    if (!done || !closed) {
+        removeTemporary(folder.get(), prepared.temporaryName);
+        return std::nullopt;
+    }
+    return prepared;
+}
+
+bool commitCopy(const PreparedCopy &copy)
+{
+    const Descriptor folder = openFolder(copy.folder);
+    if (!folder.isOpen())
+        return false;
+    if (const int fault = injectedFault(FileStep::ReplaceTarget, copy.target)) {
+        errno = fault;
+    } else if (renameat(folder.get(), copy.temporaryName.constData(), folder.get(), copy.name.constData()) == 0) {
+        return true;
+    }
+    removeTemporary(folder.get(), copy.temporaryName);
+    return false;
+}
+
+void discardCopy(const PreparedCopy &copy)
+{
+    const Descriptor folder = openFolder(copy.folder);
+    if (folder.isOpen())
+        removeTemporary(folder.get(), copy.temporaryName);
+}
+
+bool copyFileReplacing(const QString &source, const QString &target)
+{
+    const std::optional<PreparedCopy> prepared = prepareCopy(source, target);
+    return prepared && commitCopy(*prepared);
 }
 
 } // namespace platform

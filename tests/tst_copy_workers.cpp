@@ -1,0 +1,303 @@
+// The copy run with workers that prepare copies ahead: on the same room it asks the same
+// questions in the same order and leaves the same files as the run that copies one file
+// after the other, whatever fails, whatever the teacher answers and while a student works
+// in the room.
+
+#include "actions/CopyRun.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
+#include "lang/TextCatalogue.h"
+#include "platform/FaultInjection.h"
+#include "platform/NativeName.h"
+#include "support/RacingProcess.h"
+#include "support/ScriptedModal.h"
+#include "support/TestRoom.h"
+#include "util/MSG_BOX.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileStep;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kNames{u"a.txt"_s, u"b.txt"_s, u"c.txt"_s};
+const QStringList kStudents{u"PC01"_s, u"PC02"_s, u"PC03"_s, u"PC04"_s, u"PC05"_s, u"PC06"_s};
+
+// Where the run fails on its own: PC03's b.txt, PC04's c.txt and PC05's a.txt have no
+// write bit. Where faults are injected: see faultAt.
+const QStringList kQuestions{u"PC02/c.txt"_s, u"PC03/b.txt"_s, u"PC04/a.txt"_s,
+                             u"PC04/c.txt"_s, u"PC05/a.txt"_s, u"PC06/c.txt"_s};
+
+// The teacher's three sheets (b.txt large enough to take a while) and six student
+// folders, some with older files of their own.
+void makeRoom(const TestRoom &room)
+{
+    room.writeFile(u"teacher/a.txt"_s, "A");
+    room.writeFile(u"teacher/b.txt"_s, QByteArray(400'000, 'B'));
+    room.writeFile(u"teacher/c.txt"_s, "C");
+    QCOMPARE(chmod(QFile::encodeName(room.path(u"teacher/b.txt"_s)).constData(), 0600), 0);
+    for (const QString &student : kStudents)
+        room.makeFolder(u"room/"_s + student);
+    room.writeFile(u"room/PC01/a.txt"_s, "old");
+    QCOMPARE(chmod(QFile::encodeName(room.path(u"room/PC01/a.txt"_s)).constData(), 0666), 0);
+    room.writeFile(u"room/PC01/notes.txt"_s, "the student's notes");
+    for (const char *readOnly : {"room/PC03/b.txt", "room/PC04/c.txt", "room/PC05/a.txt"}) {
+        room.writeFile(QLatin1String(readOnly), "read-only");
+        QCOMPARE(chmod(QFile::encodeName(room.path(QLatin1String(readOnly))).constData(), 0444), 0);
+    }
+}
+
+// The failure injected on a copy, given as "PCxx/name": the data of PC02's c.txt do not
+// fit on the disk, and PC04's a.txt and PC06's c.txt (the very last copy) cannot be
+// renamed into place.
+int faultAt(FileStep step, const QString &where)
+{
+    if (step == FileStep::CopyData && where == u"PC02/c.txt")
+        return ENOSPC;
+    if (step == FileStep::ReplaceTarget && (where == u"PC04/a.txt" || where == u"PC06/c.txt"))
+        return EACCES;
+    return 0;
+}
+
+// "name=content (mode)" for every entry of every student folder, hidden ones too.
+QStringList filesIn(const TestRoom &room)
+{
+    QStringList files;
+    for (const QString &student : kStudents) {
+        const QDir folder(room.path(u"room/"_s + student));
+        for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                    QDir::Name)) {
+            if (name.startsWith(u"scratch"))
+                continue; // the racing student's own files come and go
+            QFile file(folder.filePath(name));
+            const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
+            struct stat status {};
+            lstat(QFile::encodeName(file.fileName()).constData(), &status);
+            files << student + u'/' + name + u'=' + QString::fromLatin1(content.left(12)) + u'+'
+                         + QString::number(content.size()) + u" ("_s + QString::number(status.st_mode & 07777, 8) + u')';
+        }
+    }
+    return files;
+}
+
+// A student working in PC02 (making, renaming and removing files of their own) and a
+// student who keeps putting a fresh read-only c.txt in PC04, so that it is read-only
+// whenever the run looks.
+void raceInTheRoom(const TestRoom &room, RacingProcess &racer)
+{
+    const std::string scratch = platform::toNativeName(room.path(u"room/PC02/scratch"_s)).toStdString();
+    const std::string scratchMoved = scratch + "-moved";
+    const std::string fresh = platform::toNativeName(room.path(u"room/PC04/scratch-c"_s)).toStdString();
+    const std::string readOnly = platform::toNativeName(room.path(u"room/PC04/c.txt"_s)).toStdString();
+    racer.start([=] {
+        int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            close(fd);
+        rename(scratch.c_str(), scratchMoved.c_str());
+        unlink(scratchMoved.c_str());
+        fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0444);
+        if (fd >= 0) {
+            if (write(fd, "read-only", 9) == 9)
+                rename(fresh.c_str(), readOnly.c_str());
+            close(fd);
+        }
+    });
+}
+
+// Faults injected by where they are in the room, told from any thread; it keeps count of
+// the copies whose data have begun, so that a question can wait for copies prepared ahead.
+class RoomFaults {
+public:
+    explicit RoomFaults(const TestRoom &room) : m_root(room.root() + u'/')
+    {
+        platform::setFaultInjector([this](FileStep step, const QString &fullName) {
+            const QString where = fullName.mid(m_root.size());
+            const std::lock_guard lock(m_mutex);
+            if (step == FileStep::CopyData) {
+                m_begun.insert(where);
+                m_changed.notify_all();
+            }
+            return faultAt(step, where);
+        });
+    }
+    ~RoomFaults() { platform::setFaultInjector({}); }
+
+    // Waits a little for `more` further copies to have begun, of the 15 whose target is
+    // not read-only.
+    void awaitCopiesAhead(std::size_t more)
+    {
+        std::unique_lock lock(m_mutex);
+        const std::size_t wanted = std::min<std::size_t>(m_begun.size() + more, 15);
+        m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return m_begun.size() >= wanted; });
+    }
+
+private:
+    const QString m_root;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<QString> m_begun;
+};
+
+// Answers from the script; before a Cancel it gives the workers time to prepare copies
+// beyond the one asked about, which the Cancel must then remove.
+class PatientTeacher : public ScriptedModal {
+public:
+    RoomFaults *faults = nullptr;
+    bool askedOnlyByTheCallingThread = true;
+
+    int messageBox(const QString &text, const QString &caption, int flags) override
+    {
+        if (std::this_thread::get_id() != m_callingThread)
+            askedOnlyByTheCallingThread = false;
+        if (faults && !messageAnswers.isEmpty() && messageAnswers.first() == IDCANCEL)
+            faults->awaitCopiesAhead(3);
+        return ScriptedModal::messageBox(text, caption, flags);
+    }
+
+private:
+    const std::thread::id m_callingThread = std::this_thread::get_id();
+};
+
+// The folders in the order the progress heard of them, guarded: workers tell it too.
+class RecordedProgress : public RunProgress {
+public:
+    void working(const QString &folder) override
+    {
+        const std::lock_guard lock(m_mutex);
+        if (finishedFolders.contains(folder))
+            finishedBeforeBegun = true;
+        begunFolders << folder;
+    }
+    void finished(const QString &folder) override
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!begunFolders.contains(folder))
+            finishedBeforeBegun = true;
+        finishedFolders << folder;
+    }
+
+    QStringList begunFolders;
+    QStringList finishedFolders;
+    bool finishedBeforeBegun = false;
+
+private:
+    std::mutex m_mutex;
+};
+
+struct RunResult {
+    bool completed = false;
+    QStringList questions;
+    QStringList files;
+    QStringList finished;
+};
+
+RunResult runCopy(int workers, const QList<int> &answers, bool racing)
+{
+    TestRoom room;
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    makeRoom(room);
+    PatientTeacher teacher;
+    teacher.messageAnswers = answers;
+    RoomFaults faults(room);
+    if (workers > 1)
+        teacher.faults = &faults;
+    RecordedProgress progress;
+    QStringList folders;
+    for (const QString &student : kStudents)
+        folders << room.path(u"room/"_s + student);
+    RacingProcess racer;
+    if (racing)
+        raceInTheRoom(room, racer);
+
+    RunResult result;
+    result.completed = copyIntoStudentFolders(room.home(), kNames, folders, progress, workers);
+    racer.stop();
+
+    for (const AskedMessage &asked : teacher.messages) {
+        if (asked.caption != u"Fehler beim Kopieren")
+            result.questions << u"wrong caption: "_s + asked.caption;
+        if (asked.flags != MB_OKCANCEL)
+            result.questions << u"wrong buttons"_s;
+        const qsizetype arrow = asked.text.indexOf(u"  ->  ");
+        result.questions << QFileInfo(asked.text.mid(arrow + 6)).fileName() + u'/' + asked.text.left(arrow);
+    }
+    if (!teacher.askedOnlyByTheCallingThread)
+        result.questions << u"asked by a worker"_s;
+    if (progress.finishedBeforeBegun)
+        result.questions << u"a folder finished before it was begun"_s;
+    result.files = filesIn(room);
+    for (const QString &folder : progress.finishedFolders)
+        result.finished << QFileInfo(folder).fileName();
+    return result;
+}
+
+} // namespace
+
+class TestCopyWorkers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { umask(022); }
+    void sameAsOneCopyAfterTheOther_data();
+    void sameAsOneCopyAfterTheOther();
+};
+
+void TestCopyWorkers::sameAsOneCopyAfterTheOther_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("racing");
+    QTest::addColumn<int>("questionsAsked");
+    QTest::addColumn<int>("foldersFinished");
+
+    QTest::newRow("OK to every question") << QList<int>() << false << 6 << 6;
+    QTest::newRow("OK to every question while students work") << QList<int>() << true << 6 << 6;
+    QTest::newRow("Cancel at the first question") << QList<int>{IDCANCEL} << false << 1 << 1;
+    QTest::newRow("Cancel at a middle question while students work")
+        << QList<int>{IDOK, IDOK, IDCANCEL} << true << 3 << 3;
+    QTest::newRow("Cancel at the last question")
+        << QList<int>{IDOK, IDOK, IDOK, IDOK, IDOK, IDCANCEL} << false << 6 << 5;
+}
+
+void TestCopyWorkers::sameAsOneCopyAfterTheOther()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, racing);
+    QFETCH(int, questionsAsked);
+    QFETCH(int, foldersFinished);
+    const bool cancelled = answers.contains(IDCANCEL);
+
+    const RunResult alone = runCopy(1, answers, racing);
+    const RunResult together = runCopy(4, answers, racing);
+
+    QCOMPARE(alone.questions, kQuestions.first(questionsAsked));
+    QCOMPARE(alone.completed, !cancelled);
+    QCOMPARE(together.questions, alone.questions);
+    QCOMPARE(together.completed, alone.completed);
+    QCOMPARE(together.files, alone.files);
+    QCOMPARE(together.finished, alone.finished);
+    for (const QString &file : together.files)
+        QVERIFY2(!file.contains(u"/.trelvix-"), qPrintable(file));
+    // The reference run itself: PC01's older a.txt was replaced and kept its mode, and
+    // the run went as far as the answers let it.
+    QVERIFY(alone.files.contains(u"PC01/a.txt=A+1 (666)"_s));
+    QCOMPARE(alone.finished, kStudents.first(foldersFinished));
+    QCOMPARE(alone.files.contains(u"PC06/a.txt=A+1 (644)"_s), foldersFinished >= 5);
+}
+
+QTEST_MAIN(TestCopyWorkers)
+#include "tst_copy_workers.moc"

@@ -5,6 +5,7 @@
 #include "util/MSG_BOX.h"
 
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -27,11 +28,18 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     setObjectName(QStringLiteral("PROGRESS_WINDOW"));
     setWindowTitle(kProgramCaption);
     setFont(platform::classicFont());
-    setFixedSize(360, 72);
-    LAB_PROGRESS_COUNT = line(this, QStringLiteral("LAB_PROGRESS_COUNT"));
-    LAB_PROGRESS_FOLDER = line(this, QStringLiteral("LAB_PROGRESS_FOLDER"));
-    auto *lines = new QVBoxLayout(this);
-    lines->setContentsMargins(16, 12, 16, 12);
+    setFixedSize(360, 80);
+    // A sunken panel holds the two lines, so the window stands out from the main window
+    // under it also where the desktop draws no frame.
+    auto *panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(8, 8, 8, 8);
+    window->addWidget(panel);
+    LAB_PROGRESS_COUNT = line(panel, QStringLiteral("LAB_PROGRESS_COUNT"));
+    LAB_PROGRESS_FOLDER = line(panel, QStringLiteral("LAB_PROGRESS_FOLDER"));
+    auto *lines = new QVBoxLayout(panel);
+    lines->setContentsMargins(12, 6, 12, 6);
     lines->addWidget(LAB_PROGRESS_COUNT);
     lines->addWidget(LAB_PROGRESS_FOLDER);
 }

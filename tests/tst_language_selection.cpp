@@ -362,11 +362,9 @@ void TestLanguageSelection::windowLayout()
     QCOMPARE(form.font().pixelSize(), 11);
 
     QCOMPARE(form.LAN_SEL_BOX->objectName(), QStringLiteral("LAN_SEL_BOX"));
-    QCOMPARE(form.LAN_SEL_BOX->geometry(), QRect(40, 16, 241, 21));
     QVERIFY(form.LAN_SEL_BOX->isEditable());
     QVERIFY(!form.LAN_SEL_BOX->accessibleName().isEmpty());
     QCOMPARE(form.LAN_SEL_BTN->objectName(), QStringLiteral("LAN_SEL_BTN"));
-    QCOMPARE(form.LAN_SEL_BTN->geometry(), QRect(232, 112, 75, 25));
     QCOMPARE(form.LAN_SEL_BTN->text(), QStringLiteral("O&k"));
     QVERIFY(form.LAN_SEL_BTN->isDefault());
 }

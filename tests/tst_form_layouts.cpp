@@ -3,7 +3,7 @@
 #include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/TDEL_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
-#include "lang/TLAN_SEL_FORM.h"
+#include "config/TLAN_SEL_FORM.h"
 #include "lang/TextCatalogue.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"

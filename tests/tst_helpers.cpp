@@ -1,6 +1,6 @@
 // JOIN_PATH, TRIM_BLANKS and the line-break rule of the message box.
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 #include "util/JOIN_PATH.h"
 #include "util/TRIM_BLANKS.h"
 

@@ -3,7 +3,7 @@
 
 #include "config/StartUp.h"
 #include "app/TCOPY_MAIN.h"
-#include "lang/TLAN_SEL_FORM.h"
+#include "config/TLAN_SEL_FORM.h"
 #include "lang/TextCatalogue.h"
 #include "lang/LanguageChoices.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"

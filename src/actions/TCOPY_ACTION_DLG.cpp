@@ -4,7 +4,7 @@
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "toolkit/ClassicFont.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 #include "util/MSG_BOX.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "lang/TextCatalogue.h"
 #include "platform/Characters.h"
 #include "toolkit/ClassicFont.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 #include <QDir>
 #include <QFontMetrics>

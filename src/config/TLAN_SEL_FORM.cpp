@@ -1,9 +1,9 @@
 // LANG95_F: the language window.
-#include "lang/TLAN_SEL_FORM.h"
+#include "config/TLAN_SEL_FORM.h"
 
 #include "lang/LanguageChoices.h"
 #include "toolkit/ClassicFont.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -195,6 +195,9 @@ void TestLanguageSelection::offeredLanguages_data()
     QTest::newRow("names in the locale's order")
         << LanguageFiles{{"eg.MSG", "0=Ägyptisch\n"}, {"de.MSG", "0=Deutsch\n"}, {"ch.MSG", "0=Chinesisch\n"}}
         << QStringList{"ÄGYPTISCH=eg.MSG", "CHINESISCH=ch.MSG", "DEUTSCH=de.MSG", "ENGLISH="};
+    QTest::newRow("_ and ^ before the letters")
+        << LanguageFiles{{"c.MSG", "0=abc\n"}, {"u.MSG", "0=ab_\n"}, {"h.MSG", "0=ab^\n"}}
+        << QStringList{"AB_=u.MSG", "AB^=h.MSG", "ABC=c.MSG", "ENGLISH="};
     QTest::newRow("Windows-1252 bytes") << LanguageFiles{{"x.MSG", "0=Fran\xe7" "ais\n1201=\xe9\n"}}
                                         << QStringList{"ENGLISH=", "FRANÇAIS=x.MSG"};
     // The name line is read on its own, so a character further on that the reading cuts

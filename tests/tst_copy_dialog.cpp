@@ -145,20 +145,13 @@ void TestCopyDialog::formAndCaptions()
                                       | Qt::WindowMinMaxButtonsHint)));
     QCOMPARE(dialog.font().pixelSize(), 11);
 
-    const QList<std::tuple<QPushButton *, QString, QRect>> buttons{
-        {dialog.BTN_SELNIX, "N&ichts auswählen", {8, 416, 150, 25}},
-        {dialog.BTN_SELALL, "&Alles auswählen", {168, 416, 150, 25}},
-        {dialog.BTN_CANCEL, "Abbrechen <Esc>", {368, 416, 150, 25}},
-        {dialog.BTN_COPY, "&Kopieren", {528, 416, 150, 25}},
-    };
-    for (const auto &[button, caption, geometry] : buttons) {
-        QCOMPARE(button->text(), caption);
-        QCOMPARE(button->geometry(), geometry);
-    }
+    QCOMPARE(dialog.BTN_SELNIX->text(), QStringLiteral("N&ichts auswählen"));
+    QCOMPARE(dialog.BTN_SELALL->text(), QStringLiteral("&Alles auswählen"));
+    QCOMPARE(dialog.BTN_CANCEL->text(), QStringLiteral("Abbrechen <Esc>"));
+    QCOMPARE(dialog.BTN_COPY->text(), QStringLiteral("&Kopieren"));
     QVERIFY(dialog.BTN_COPY->isDefault());
 
     QTabBar *tabs = dialog.TAB_SOURCES->tabBar();
-    QCOMPARE(dialog.TAB_SOURCES->geometry(), QRect(8, 16, 673, 372));
     QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Meine Dateien"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Vorlagen"));

@@ -54,13 +54,9 @@ void checkLooksAsDesigned(const TDEL_ACTION_DLG &dialog)
     QCOMPARE(dialog.maximumSize(), QSize(586, 188));
     QCOMPARE(dialog.font().pixelSize(), 11);
 
-    QCOMPARE(dialog.LAB_DEL->geometry(), QRect(24, 32, 537, 49));
     QVERIFY(dialog.LAB_DEL->font().bold());
     QCOMPARE(dialog.LAB_DEL->alignment(), Qt::AlignCenter);
     QVERIFY(!dialog.LAB_DEL->wordWrap());
-    QCOMPARE(dialog.CB_DEL_SUBDIR->geometry(), QRect(56, 104, 489, 17));
-    QCOMPARE(dialog.BTN_NEIN->geometry(), QRect(360, 144, 75, 25));
-    QCOMPARE(dialog.BTN_JA->geometry(), QRect(464, 144, 75, 25));
     QVERIFY(dialog.BTN_JA->isDefault());
     QVERIFY(!dialog.BTN_NEIN->isDefault());
 

@@ -1,9 +1,11 @@
-// JOIN_PATH, TRIM_BLANKS and the line-break rule of the message box.
+// JOIN_PATH, TRIM_BLANKS, the order of names and the line-break rule of the message box.
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 #include "util/JOIN_PATH.h"
+#include "util/NameOrder.h"
 #include "util/TRIM_BLANKS.h"
 
+#include <QLocale>
 #include <QTest>
 
 class TestHelpers : public QObject {
@@ -13,6 +15,8 @@ private slots:
     void joinPath();
     void trimBlanks_data();
     void trimBlanks();
+    void nameOrder_data();
+    void nameOrder();
     void lineBreaks_data();
     void lineBreaks();
 };
@@ -63,6 +67,37 @@ void TestHelpers::trimBlanks()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(TRIM_BLANKS(text), expected);
+}
+
+void TestHelpers::nameOrder_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    // The "C" locale orders by character codes, in which "[\]^_" lie between the upper-
+    // and the lower-case letters: they come first whatever the letters' case.
+    QTest::newRow("C: [\\]^_ before letters, in lower case")
+        << QLocale::c() << QStringList{"b", "_a", "a", "[x"} << QStringList{"[x", "_a", "a", "b"};
+    QTest::newRow("C: [\\]^_ before letters, in upper case")
+        << QLocale::c() << QStringList{"ABC", "AB_", "AB^", "AB\\"} << QStringList{"AB\\", "AB^", "AB_", "ABC"};
+    QTest::newRow("C: case ignored, case alone fixes the order")
+        << QLocale::c() << QStringList{"b", "a", "B", "A"} << QStringList{"A", "a", "B", "b"};
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("German: Ä with A, case ignored")
+        << german << QStringList{"Zebra", "Äpfel", "apfel", "Apfel", "AB_", "ABC"}
+        << QStringList{"AB_", "ABC", "Apfel", "apfel", "Äpfel", "Zebra"};
+    QTest::newRow("none") << german << QStringList{} << QStringList{};
+}
+
+void TestHelpers::nameOrder()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    QLocale::setDefault(locale);
+    sortByName(names);
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(names, expected);
 }
 
 void TestHelpers::lineBreaks_data()

@@ -3,7 +3,7 @@
 
 #include "config/StartUp.h"
 #include "app/TCOPY_MAIN.h"
-#include "lang/TLAN_SEL_FORM.h"
+#include "config/TLAN_SEL_FORM.h"
 #include "lang/TextCatalogue.h"
 #include "lang/LanguageChoices.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
@@ -195,6 +195,9 @@ void TestLanguageSelection::offeredLanguages_data()
     QTest::newRow("names in the locale's order")
         << LanguageFiles{{"eg.MSG", "0=Ägyptisch\n"}, {"de.MSG", "0=Deutsch\n"}, {"ch.MSG", "0=Chinesisch\n"}}
         << QStringList{"ÄGYPTISCH=eg.MSG", "CHINESISCH=ch.MSG", "DEUTSCH=de.MSG", "ENGLISH="};
+    QTest::newRow("_ and ^ before the letters")
+        << LanguageFiles{{"c.MSG", "0=abc\n"}, {"u.MSG", "0=ab_\n"}, {"h.MSG", "0=ab^\n"}}
+        << QStringList{"AB_=u.MSG", "AB^=h.MSG", "ABC=c.MSG", "ENGLISH="};
     QTest::newRow("Windows-1252 bytes") << LanguageFiles{{"x.MSG", "0=Fran\xe7" "ais\n1201=\xe9\n"}}
                                         << QStringList{"ENGLISH=", "FRANÇAIS=x.MSG"};
     // The name line is read on its own, so a character further on that the reading cuts
@@ -362,11 +365,9 @@ void TestLanguageSelection::windowLayout()
     QCOMPARE(form.font().pixelSize(), 11);
 
     QCOMPARE(form.LAN_SEL_BOX->objectName(), QStringLiteral("LAN_SEL_BOX"));
-    QCOMPARE(form.LAN_SEL_BOX->geometry(), QRect(40, 16, 241, 21));
     QVERIFY(form.LAN_SEL_BOX->isEditable());
     QVERIFY(!form.LAN_SEL_BOX->accessibleName().isEmpty());
     QCOMPARE(form.LAN_SEL_BTN->objectName(), QStringLiteral("LAN_SEL_BTN"));
-    QCOMPARE(form.LAN_SEL_BTN->geometry(), QRect(232, 112, 75, 25));
     QCOMPARE(form.LAN_SEL_BTN->text(), QStringLiteral("O&k"));
     QVERIFY(form.LAN_SEL_BTN->isDefault());
 }

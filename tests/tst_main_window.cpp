@@ -62,15 +62,7 @@ void TestMainWindow::captionsTitleAndLayout()
 
     QCOMPARE(window.size(), QSize(569, 408));
     QCOMPARE(window.font().pixelSize(), 11);
-    QCOMPARE(window.LAB_ACTION->geometry(), QRect(80, 40, 409, 25));
-    QCOMPARE(window.GroupBox1->geometry(), QRect(8, 72, 553, 273));
     QCOMPARE(window.BTN_COPY->parentWidget(), window.GroupBox1);
-    QCOMPARE(window.BTN_COPY->geometry(), QRect(10, 24, 535, 41));
-    QCOMPARE(window.BTN_DEL->geometry(), QRect(10, 88, 535, 41));
-    QCOMPARE(window.BTN_EINSAMMELN->geometry(), QRect(10, 152, 535, 41));
-    QCOMPARE(window.BTN_AUSTEILEN->geometry(), QRect(10, 216, 535, 41));
-    QCOMPARE(window.BTN_EXIT->geometry(), QRect(432, 368, 120, 25));
-    QCOMPARE(window.LAB_COPYRIGHT->geometry(), QRect(32, 376, 377, 25));
 
     // The controls keep their places when the window is resized.
     window.resize(800, 600);

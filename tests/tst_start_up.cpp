@@ -3,6 +3,7 @@
 
 #include "config/Configuration.h"
 #include "config/StartUp.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "lang/TextCatalogue.h"
 #include "platform/RemovableMedia.h"
 #include "support/ScriptedModal.h"
@@ -51,6 +52,15 @@ QStringList withPlaceholders(const QStringList &lines, const TestRoom &room)
 }
 
 const QByteArray kValidStart = "[TARGET]\nPATH=@ROOT@\n[HOME]\nPATH=@HOME@\n";
+
+// READ_CONFIG on the room's INI file with the built-in texts, without the language step
+// that locates the INI file first.
+bool readRoomConfig(const TestRoom &room)
+{
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    return READ_CONFIG(room.path(u"program/trelvix.ini"_s));
+}
 
 } // namespace
 
@@ -167,8 +177,7 @@ void TestStartUp::readConfig()
     room.writeFile(QStringLiteral("program/zipper"));
     room.writeIni(withPlaceholders(ini, room));
 
-    QVERIFY(INIT_LANGUAGE());
-    QCOMPARE(READ_CONFIG(INI_NAME), succeeds);
+    QCOMPARE(readRoomConfig(room), succeeds);
     QCOMPARE(modal.messageTexts(), withPlaceholders(messages, room));
     for (const AskedMessage &message : modal.messages) {
         QCOMPARE(message.caption, QStringLiteral("TRELVIX"));
@@ -223,8 +232,7 @@ void TestStartUp::sourceList()
     TestRoom room;
     ScriptedModal modal;
     room.writeIni(withPlaceholders(kValidStart + "[ZIP]\nPROG=x\n[SOURCE]\n" + section, room));
-    QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG(INI_NAME));
+    QVERIFY(readRoomConfig(room));
     QCOMPARE(SOURCE_LIST.lines(), withPlaceholders(expected, room));
 }
 
@@ -244,8 +252,7 @@ void TestStartUp::subMask()
     TestRoom room;
     ScriptedModal modal;
     room.writeIni(withPlaceholders("[TARGET]\nPATH=@ROOT@\n" + line + "[HOME]\nPATH=@HOME@\n", room));
-    QVERIFY(INIT_LANGUAGE());
-    QVERIFY(READ_CONFIG(INI_NAME));
+    QVERIFY(readRoomConfig(room));
     QCOMPARE(SUB_MASK, expected);
 }
 

@@ -3,7 +3,7 @@
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "platform/ProcessStarter.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 #include "util/JOIN_PATH.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "actions/TCOLLECT_ACTION_DLG.h"
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 using namespace Qt::StringLiterals;
 

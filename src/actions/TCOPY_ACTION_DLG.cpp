@@ -1,75 +1,34 @@
 #include "actions/TCOPY_ACTION_DLG.h"
 
 #include "actions/CopyRun.h"
-#include "widgets/DirectoryList.h"
-#include "widgets/FileList.h"
-#include "widgets/TabControl.h"
 #include "config/Configuration.h"
-#include "widgets/FormButton.h"
 #include "lang/TextCatalogue.h"
 #include "toolkit/ClassicFont.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 #include "util/MSG_BOX.h"
 
 #include <QDir>
-#include <QHBoxLayout>
-#include <QPushButton>
 
 namespace {
-
+// Where the dialog is designed to open. A form file holds no place for its window, and no
+// title of a single blank, so both are set here.
 constexpr QPoint kDesignedPlace(194, 168);
-constexpr QSize kClientSize(688, 453);
-constexpr int kDirectoryListWidth = 313;
-
 } // namespace
 
 TCOPY_ACTION_DLG::TCOPY_ACTION_DLG(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    createControls();
+    setFont(platform::classicFont());
+    setupUi(this);
+    setWindowTitle(QStringLiteral(" "));
+    move(kDesignedPlace);
+    connectControls();
     FormCreate();
 }
 
-void TCOPY_ACTION_DLG::createControls()
+void TCOPY_ACTION_DLG::connectControls()
 {
-    setObjectName(QStringLiteral("COPY_ACTION_DLG"));
-    setWindowTitle(QStringLiteral(" "));
-    setFont(platform::classicFont());
-    setFixedSize(kClientSize);
-    move(kDesignedPlace);
-
-    TAB_SOURCES = new TabControl(this);
-    TAB_SOURCES->setObjectName(QStringLiteral("TAB_SOURCES"));
-    TAB_SOURCES->setGeometry(8, 16, 673, 372);
-
-    // The directory list keeps its width along the left edge of the tab area and the file
-    // list takes the rest, both as tall as the area is above the tabs.
-    QWidget *area = TAB_SOURCES->displayArea();
-    SOURCE_DIRLIST = new DirectoryList(area);
-    SOURCE_DIRLIST->setObjectName(QStringLiteral("SOURCE_DIRLIST"));
-    SOURCE_DIRLIST->setFixedWidth(kDirectoryListWidth);
-    SOURCE_FILELIST = new FileList(area);
-    SOURCE_FILELIST->setObjectName(QStringLiteral("SOURCE_FILELIST"));
-    auto *lists = new QHBoxLayout(area);
-    lists->setContentsMargins(4, 4, 4, 4);
-    lists->setSpacing(0);
-    lists->addWidget(SOURCE_DIRLIST);
-    lists->addWidget(SOURCE_FILELIST);
-
-    BTN_SELNIX = formButton(this, "BTN_SELNIX", QRect(8, 416, 150, 25));
-    BTN_SELALL = formButton(this, "BTN_SELALL", QRect(168, 416, 150, 25));
-    BTN_CANCEL = formButton(this, "BTN_CANCEL", QRect(368, 416, 150, 25));
-    BTN_COPY = formButton(this, "BTN_COPY", QRect(528, 416, 150, 25));
-    BTN_COPY->setDefault(true);
-
-    setTabOrder(TAB_SOURCES, SOURCE_DIRLIST);
-    setTabOrder(SOURCE_DIRLIST, SOURCE_FILELIST);
-    setTabOrder(SOURCE_FILELIST, BTN_SELNIX);
-    setTabOrder(BTN_SELNIX, BTN_SELALL);
-    setTabOrder(BTN_SELALL, BTN_COPY);
-    setTabOrder(BTN_COPY, BTN_CANCEL);
     TAB_SOURCES->setFocus();
-
     connect(SOURCE_DIRLIST, &DirectoryList::currentFolderChanged, SOURCE_FILELIST, &FileList::showFolder);
     connect(SOURCE_DIRLIST, &DirectoryList::folderNotOpened, this, &TCOPY_ACTION_DLG::tellNotOpened);
     connect(TAB_SOURCES, &TabControl::changed, this, &TCOPY_ACTION_DLG::TAB_SOURCESChange);

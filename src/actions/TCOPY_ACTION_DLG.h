@@ -1,28 +1,19 @@
 #pragma once
 // The copy dialog: one tab per copy source, the source folder in a directory list and its
 // files in a file list; the teacher selects files and copies them into every student
-// folder. Created afresh for each copy action.
+// folder. Laid out in TCOPY_ACTION_DLG.ui; created afresh for each copy action.
+
+#include "ui_TCOPY_ACTION_DLG.h"
 
 #include <QDialog>
 
-class DirectoryList;
-class FileList;
-class QPushButton;
-class TabControl;
-
-class TCOPY_ACTION_DLG : public QDialog {
+// The controls (TAB_SOURCES, SOURCE_DIRLIST, SOURCE_FILELIST, BTN_SELNIX, BTN_SELALL,
+// BTN_COPY, BTN_CANCEL) are the members the form file declares.
+class TCOPY_ACTION_DLG : public QDialog, public Ui::TCOPY_ACTION_DLG {
     Q_OBJECT
 public:
     // Runs FormCreate: captions, one tab per SOURCE_LIST entry, the first tab shown.
     explicit TCOPY_ACTION_DLG(QWidget *parent = nullptr);
-
-    TabControl *TAB_SOURCES;
-    DirectoryList *SOURCE_DIRLIST;
-    FileList *SOURCE_FILELIST;
-    QPushButton *BTN_SELNIX;
-    QPushButton *BTN_SELALL;
-    QPushButton *BTN_COPY;
-    QPushButton *BTN_CANCEL;
 
 public slots:
     void TAB_SOURCESChange();
@@ -31,7 +22,7 @@ public slots:
     void BTN_COPYClick();
 
 private:
-    void createControls();
+    void connectControls();
     void FormCreate();
     void tellNotOpened(const QString &folder);
 };

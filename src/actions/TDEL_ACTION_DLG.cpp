@@ -3,28 +3,15 @@
 #include "lang/TextCatalogue.h"
 #include "platform/Characters.h"
 #include "toolkit/ClassicFont.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
 
 #include <algorithm>
 
 namespace {
-
-// A button that ends the dialog with its modal result.
-QPushButton *button(QDialog *dialog, const char *name, QRect geometry, int modalResult)
-{
-    auto *button = new QPushButton(QString::fromLatin1(name), dialog);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, modalResult] { dialog->done(modalResult); });
-    return button;
-}
 
 // The text in lines no wider than `width`, each line of a path ending after a separator
 // where the next part would not fit; a part still too wide alone is broken where it must
@@ -63,33 +50,14 @@ TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
     // A fixed frame with a title bar and nothing else: no system menu, no close box.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("DEL_ACTION_DLG"));
-    setWindowTitle(QStringLiteral(" "));
     setFont(platform::classicFont());
+    setupUi(this);
+    // A form file holds no place for its window, and no title of a single blank.
+    setWindowTitle(QStringLiteral(" "));
     move(223, 191);
-    setFixedSize(586, 188);
-
-    LAB_DEL = new QLabel(QStringLiteral("LAB_DEL"), this);
-    LAB_DEL->setObjectName(QStringLiteral("LAB_DEL"));
-    LAB_DEL->setGeometry(24, 32, 537, 49);
-    LAB_DEL->setAlignment(Qt::AlignCenter);
-    LAB_DEL->setTextFormat(Qt::PlainText);
-    QFont bold = font();
-    bold.setBold(true);
-    LAB_DEL->setFont(bold);
-
-    CB_DEL_SUBDIR = new QCheckBox(QStringLiteral("CB_DEL_SUBDIR"), this);
-    CB_DEL_SUBDIR->setObjectName(QStringLiteral("CB_DEL_SUBDIR"));
-    CB_DEL_SUBDIR->setGeometry(56, 104, 489, 17);
-    CB_DEL_SUBDIR->setChecked(true);
-
-    BTN_NEIN = button(this, "BTN_NEIN", QRect(360, 144, 75, 25), kModalResultNo);
-    BTN_JA = button(this, "BTN_JA", QRect(464, 144, 75, 25), kModalResultYes);
-    BTN_JA->setDefault(true);
-
-    setTabOrder(CB_DEL_SUBDIR, BTN_NEIN);
-    setTabOrder(BTN_NEIN, BTN_JA);
     CB_DEL_SUBDIR->setFocus();
+    connect(BTN_NEIN, &QPushButton::clicked, this, [this] { done(kModalResultNo); });
+    connect(BTN_JA, &QPushButton::clicked, this, [this] { done(kModalResultYes); });
 }
 
 // No button answers Escape, so Escape must not close the dialog either.

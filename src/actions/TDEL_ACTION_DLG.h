@@ -1,19 +1,21 @@
 #pragma once
 // The delete-confirmation dialog: the question with the student-folder pattern, a check
-// box for the subfolders, No and Yes. Escape answers nothing; Enter presses Yes.
+// box for the subfolders, No and Yes, laid out in TDEL_ACTION_DLG.ui. Escape answers
+// nothing; Enter presses Yes.
+
+#include "ui_TDEL_ACTION_DLG.h"
 
 #include <QDialog>
 
-class QCheckBox;
 class QKeyEvent;
-class QLabel;
-class QPushButton;
 
 // The dialog's modal results.
 constexpr int kModalResultYes = 6;
 constexpr int kModalResultNo = 7;
 
-class TDEL_ACTION_DLG : public QDialog {
+// The controls (LAB_DEL, CB_DEL_SUBDIR, BTN_NEIN, BTN_JA) are the members the form file
+// declares.
+class TDEL_ACTION_DLG : public QDialog, public Ui::TDEL_ACTION_DLG {
     Q_OBJECT
 public:
     explicit TDEL_ACTION_DLG(QWidget *parent = nullptr);
@@ -21,11 +23,6 @@ public:
     // Puts the question and the student-folder pattern on the label, the pattern broken
     // at path separators, and makes the dialog as tall as the label then needs.
     void showQuestion(const QString &question, const QString &pattern);
-
-    QLabel *LAB_DEL;
-    QCheckBox *CB_DEL_SUBDIR;
-    QPushButton *BTN_NEIN;
-    QPushButton *BTN_JA;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

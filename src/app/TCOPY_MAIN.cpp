@@ -6,73 +6,26 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/TDEL_ACTION_DLG.h"
 #include "config/Configuration.h"
-#include "widgets/FormButton.h"
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
 #include "toolkit/ClassicFont.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-
-namespace {
-
-// The window is designed at 577 x 435 pixels with its frame; the classic frame takes 4
-// pixels on each side and a 19-pixel title bar, which leaves this client area.
-constexpr QSize kClientSize(569, 408);
-
-QLabel *label(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *label = new QLabel(QString::fromLatin1(name), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-} // namespace
-
 TCOPY_MAIN::TCOPY_MAIN(QWidget *parent)
     : QWidget(parent)
 {
-    createControls();
+    setFont(platform::classicFont());
+    setupUi(this);
+    connectControls();
     FormCreate();
 }
 
 TCOPY_MAIN::~TCOPY_MAIN() { FormDestroy(); }
 
-void TCOPY_MAIN::createControls()
+void TCOPY_MAIN::connectControls()
 {
-    setObjectName(QStringLiteral("COPY_MAIN"));
-    setFont(platform::classicFont());
-    resize(kClientSize);
-
-    BTN_EXIT = formButton(this, "BTN_EXIT", QRect(432, 368, 120, 25));
-
-    LAB_ACTION = label(this, "LAB_ACTION", QRect(80, 40, 409, 25));
-    LAB_ACTION->setAlignment(Qt::AlignCenter);
-    QFont bold = font();
-    bold.setBold(true);
-    LAB_ACTION->setFont(bold);
-
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 72, 553, 273);
-    BTN_COPY = formButton(GroupBox1, "BTN_COPY", QRect(10, 24, 535, 41));
-    BTN_DEL = formButton(GroupBox1, "BTN_DEL", QRect(10, 88, 535, 41));
-    BTN_EINSAMMELN = formButton(GroupBox1, "BTN_EINSAMMELN", QRect(10, 152, 535, 41));
-    BTN_AUSTEILEN = formButton(GroupBox1, "BTN_AUSTEILEN", QRect(10, 216, 535, 41));
-
-    LAB_COPYRIGHT = label(this, "LAB_COPYRIGHT", QRect(32, 376, 377, 25));
-    LAB_COPYRIGHT->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    setTabOrder(BTN_EXIT, BTN_DEL);
-    setTabOrder(BTN_DEL, BTN_COPY);
-    setTabOrder(BTN_COPY, BTN_EINSAMMELN);
-    setTabOrder(BTN_EINSAMMELN, BTN_AUSTEILEN);
     BTN_EXIT->setFocus();
-
     connect(BTN_EXIT, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_EXITClick);
     connect(BTN_DEL, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_DELClick);
     connect(BTN_COPY, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_COPYClick);

@@ -1,15 +1,17 @@
 #pragma once
 // The main window: a question, four big action buttons, the exit button and the
-// copyright line. Start-up runs in its creation; the buttons hand over to the actions.
+// copyright line, laid out in TCOPY_MAIN.ui (designed at 577 x 435 pixels with the classic
+// frame of 4 pixels a side and a 19-pixel title bar, which leaves its 569 x 408).
+// Start-up runs in its creation; the buttons hand over to the actions.
+
+#include "ui_TCOPY_MAIN.h"
 
 #include <QString>
 #include <QWidget>
 
-class QGroupBox;
-class QLabel;
-class QPushButton;
-
-class TCOPY_MAIN : public QWidget {
+// The controls (BTN_EXIT, LAB_ACTION, GroupBox1, BTN_DEL, BTN_COPY, BTN_EINSAMMELN,
+// BTN_AUSTEILEN, LAB_COPYRIGHT) are the members the form file declares.
+class TCOPY_MAIN : public QWidget, public Ui::TCOPY_MAIN {
     Q_OBJECT
 public:
     // Runs FormCreate: start-up with its messages.
@@ -18,15 +20,6 @@ public:
 
     // True when start-up failed and the program must end without the window being used.
     bool terminationRequested() const { return m_terminationRequested; }
-
-    QPushButton *BTN_EXIT;
-    QLabel *LAB_ACTION;
-    QGroupBox *GroupBox1;
-    QPushButton *BTN_DEL;
-    QPushButton *BTN_COPY;
-    QPushButton *BTN_EINSAMMELN;
-    QPushButton *BTN_AUSTEILEN;
-    QLabel *LAB_COPYRIGHT;
 
     bool READ_CONFIG();
     void SET_MAIN_CAPTIONS();
@@ -41,7 +34,7 @@ public slots:
     void BTN_AUSTEILENClick();
 
 private:
-    void createControls();
+    void connectControls();
     void FormCreate();
     void FormDestroy();
 

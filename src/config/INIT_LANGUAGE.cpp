@@ -1,6 +1,6 @@
 #include "config/StartUp.h"
 
-#include "lang/TLAN_SEL_FORM.h"
+#include "config/TLAN_SEL_FORM.h"
 #include "lang/TextCatalogue.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/ExecutablePath.h"

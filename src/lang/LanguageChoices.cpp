@@ -6,12 +6,10 @@
 #include "platform/FolderSearch.h"
 #include "platform/PlainFile.h"
 #include "util/JOIN_PATH.h"
+#include "util/NameOrder.h"
 #include "util/TRIM_BLANKS.h"
 
-#include <QCollator>
 #include <QSet>
-
-#include <algorithm>
 
 namespace {
 
@@ -44,15 +42,6 @@ std::optional<QString> declaredLanguage(const QString &path)
 
 // Names are told apart without regard to letter case.
 QString nameKey(const QString &name) { return name.toCaseFolded(); }
-
-void sortByName(QList<LanguageChoice> &languages)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(languages.begin(), languages.end(), [&collator](const LanguageChoice &a, const LanguageChoice &b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
-}
 
 } // namespace
 
@@ -96,6 +85,6 @@ QList<LanguageChoice> findLanguages(const QString &folder, const QString &defaul
         return {};
     if (!namesTaken.contains(nameKey(defaultName)))
         languages.append({defaultName, QString()});
-    sortByName(languages);
+    sortByName(languages, [](const LanguageChoice &language) { return language.name; });
     return languages;
 }

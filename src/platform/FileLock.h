@@ -22,12 +22,13 @@ public:
     };
     // Never waits.
     Attempt tryTake();
-    QString error() const { return m_error; }
+    // The errno of the last failed attempt.
+    int error() const { return m_error; }
 
 private:
     QByteArray m_path;
     int m_fd = -1;
-    QString m_error;
+    int m_error = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "toolkit/GuiThreadRun.h"
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,8 +137,6 @@ private:
     Handover &m_handover;
 };
 
-thread_local Modal *t_forwardingModal = nullptr;
-
 } // namespace
 
 void runOffGuiThread(const std::function<void()> &work, const std::function<void()> &tick)
@@ -146,7 +144,7 @@ void runOffGuiThread(const std::function<void()> &work, const std::function<void
     Handover handover;
     ForwardingModal forwarding(handover);
     std::thread worker([&] {
-        t_forwardingModal = &forwarding;
+        setModalOfThisThread(&forwarding);
         work();
         handover.workEnded();
     });
@@ -172,7 +170,5 @@ void runOffGuiThread(const std::function<void()> &work, const std::function<void
     QCoreApplication::instance()->removeEventFilter(&inputGuard);
     worker.join();
 }
-
-Modal *modalOfGuiThreadRun() { return t_forwardingModal; }
 
 } // namespace platform

@@ -7,8 +7,6 @@
 
 namespace platform {
 
-class Modal;
-
 // Runs `work` on a thread of its own and returns when it has returned. Meanwhile the GUI
 // thread goes on with its events and calls `tick` about every 50 ms. Questions asked
 // through modal() on the work's thread are shown by the GUI thread, one at a time, and
@@ -16,9 +14,5 @@ class Modal;
 // question): the windows that were there before the run neither take clicks and keys nor
 // close until it has ended.
 void runOffGuiThread(const std::function<void()> &work, const std::function<void()> &tick = {});
-
-// On the thread of a runOffGuiThread work: the Modal that hands each question to the GUI
-// thread. Anywhere else: nullptr.
-Modal *modalOfGuiThreadRun();
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "toolkit/Modal.h"
 
-#include "toolkit/GuiThreadRun.h"
 #include "toolkit/OverrideCursor.h"
 
 #include <QApplication>
@@ -53,37 +52,19 @@ public:
     int execDialog(QDialog &dialog) override { return dialog.exec(); }
 };
 
-QtModal g_qtModal;
-Modal *g_replacement = nullptr;
+// Puts the real one in force while the program starts.
+struct PutInForce {
+    PutInForce()
+    {
+        static QtModal real;
+        setRealModal(real);
+    }
+} g_putInForce;
 
 } // namespace
 
-Modal &modal()
-{
-    if (Modal *forwarding = modalOfGuiThreadRun())
-        return *forwarding;
-    return g_replacement ? *g_replacement : g_qtModal;
-}
-
-void setModal(Modal *replacement) { g_replacement = replacement; }
-
-QString normalizeLineBreaks(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n') {
-            result.append(c);
-            continue;
-        }
-        result.append(u'\n');
-        const bool pair = i + 1 < text.size() && (text.at(i + 1) == u'\r' || text.at(i + 1) == u'\n')
-                          && text.at(i + 1) != c;
-        if (pair)
-            ++i;
-    }
-    return result;
-}
-
 } // namespace platform
+
+// Nothing calls into this file, so a static library would leave it out of the program; the
+// build names this symbol to the linker for every program that links the toolkit.
+extern "C" const int trelvix_real_modal_in_force = 1;

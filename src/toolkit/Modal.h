@@ -1,44 +1,6 @@
 #pragma once
-// The one seam for every modal question the program asks: message boxes, the input box
-// and modal dialogs all go through the Modal in force. The program uses the real one,
-// which shows Qt's windows; tests put in a scripted answerer that records what was asked.
+// The real Modal, Qt's own windows modal over the window that is active, is in force from
+// the program's start in every program that links the toolkit. The seam itself, and the
+// replacing of the real one in tests, is platform/Modal.h.
 
-#include <QString>
-
-class QDialog;
-
-namespace platform {
-
-// The buttons of a message box, and the answers.
-constexpr int kOkAlone = 0;
-constexpr int kOkAndCancel = 1;
-constexpr int kAnsweredOk = 1;
-constexpr int kAnsweredCancel = 2;
-
-class Modal {
-public:
-    virtual ~Modal() = default;
-
-    // flags kOkAlone or kOkAndCancel. Returns kAnsweredOk or kAnsweredCancel (Escape and
-    // the close box answer Cancel when Cancel is there).
-    virtual int messageBox(const QString &text, const QString &caption, int flags) = 0;
-
-    // The toolkit's input box: one edit field of at most 255 characters; OK gives the
-    // field's text, Cancel gives `defaultText`.
-    virtual QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) = 0;
-
-    // Shows a dialog modally and gives its result (QDialog::exec()).
-    virtual int execDialog(QDialog &dialog) = 0;
-};
-
-// The Modal in force: the real one unless a test has put another in. On the thread of a
-// runOffGuiThread work, one that asks the Modal in force on the GUI thread.
-Modal &modal();
-
-// Puts `replacement` in force; nullptr brings back the real one.
-void setModal(Modal *replacement);
-
-// Each of CR LF, LF CR, CR and LF becomes one line break ("\n").
-QString normalizeLineBreaks(const QString &text);
-
-} // namespace platform
+#include "platform/Modal.h"

@@ -1,7 +1,7 @@
 // TOOLS95: MSG_BOX.
 #include "util/MSG_BOX.h"
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 int MSG_BOX(const QString &text, const QString &caption, int flags)
 {

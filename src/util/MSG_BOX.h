@@ -1,7 +1,7 @@
 #pragma once
 // TOOLS95: the message box every message of the program goes through.
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 #include <QString>
 

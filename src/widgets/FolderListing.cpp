@@ -2,35 +2,11 @@
 
 #include "platform/FolderSearch.h"
 #include "util/JOIN_PATH.h"
-
-#include <QCollator>
-
-#include <algorithm>
-#include <vector>
+#include "util/NameOrder.h"
 
 namespace {
 
 const QString kEveryName = QStringLiteral("*.*");
-
-// Sort keys are compared as bytes, which keeps sorting a folder of 100,000 files quick.
-// The names are case-folded first because a collator for the "C" locale makes its keys
-// from the plain text, whatever its case setting; names that differ in letter case alone
-// keep a fixed order.
-void sortByName(QStringList &names)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
-    keyed.reserve(names.size());
-    for (const QString &name : names)
-        keyed.emplace_back(collator.sortKey(name.toCaseFolded()), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
-    });
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] = std::move(keyed[size_t(i)].second);
-}
 
 } // namespace
 

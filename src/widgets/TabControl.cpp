@@ -7,7 +7,6 @@
 
 TabControl::TabControl(QWidget *parent)
     : QWidget(parent)
-    , m_area(new QWidget(this))
     , m_tabs(new QTabBar(this))
 {
     m_tabs->setShape(QTabBar::RoundedSouth);
@@ -16,8 +15,6 @@ TabControl::TabControl(QWidget *parent)
     setFocusProxy(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, &TabControl::changed);
 }
-
-QWidget *TabControl::displayArea() const { return m_area; }
 
 void TabControl::addTab(const QString &caption)
 {
@@ -40,7 +37,7 @@ void TabControl::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
-    frame.rect = m_area->geometry();
+    frame.rect = contentsRect();
     frame.shape = QTabBar::RoundedSouth;
     frame.tabBarSize = m_tabs->size();
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
@@ -53,6 +50,8 @@ void TabControl::resizeEvent(QResizeEvent *) { placeAreaAndTabs(); }
 void TabControl::placeAreaAndTabs()
 {
     const int tabHeight = m_tabs->count() > 0 ? m_tabs->sizeHint().height() : 0;
-    m_area->setGeometry(0, 0, width(), height() - tabHeight + 1);
+    // Without tabs the area reaches a pixel below the bottom edge, where the tabs' overlap
+    // would be.
+    setContentsMargins(0, 0, 0, tabHeight - 1);
     m_tabs->setGeometry(0, height() - tabHeight, width(), tabHeight);
 }

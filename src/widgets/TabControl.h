@@ -1,7 +1,9 @@
 #pragma once
 // A tab control: one area that shows whatever belongs to the selected tab, with the tabs
 // along its bottom edge. Unlike a page per tab, the controls in the area stay the same and
-// the owner changes what they show when the teacher picks another tab.
+// the owner changes what they show when the teacher picks another tab. The controls are
+// the tab control's children, arranged by a layout set on it: its contents rectangle is
+// the area.
 
 #include <QString>
 #include <QWidget>
@@ -13,8 +15,6 @@ class TabControl : public QWidget {
 public:
     explicit TabControl(QWidget *parent = nullptr);
 
-    // The controls of the tab area are placed in here.
-    QWidget *displayArea() const;
     QTabBar *tabBar() const { return m_tabs; }
 
     // After the first tab has been added it is the selected one.
@@ -34,6 +34,5 @@ protected:
 private:
     void placeAreaAndTabs();
 
-    QWidget *m_area;
     QTabBar *m_tabs;
 };

@@ -73,7 +73,7 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     case platform::FileLock::Attempt::Busy:
         return cancelled();
     case platform::FileLock::Attempt::Failed:
-        return writeError(lock.error());
+        return writeError(qt_error_string(lock.error()));
     }
 
     reporter.collecting(request.archive, 0);

@@ -3,7 +3,7 @@
 // box in order and answers from the script; unscripted message boxes answer OK, an
 // unscripted input box answers with its default and an unscripted dialog is rejected.
 
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
 #include <QList>
 #include <QString>

@@ -27,7 +27,7 @@ FileLock::Attempt FileLock::tryTake()
     // wait for each other. Opened for writing, as a lock over NFS requires.
     const int fd = open(m_path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        m_error = qt_error_string(errno);
+        m_error = errno;
         return Attempt::Failed;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -35,7 +35,7 @@ FileLock::Attempt FileLock::tryTake()
         close(fd);
         if (error == EWOULDBLOCK || error == EINTR)
             return Attempt::Busy;
-        m_error = qt_error_string(error);
+        m_error = error;
         return Attempt::Failed;
     }
     // The holder before may have removed the file between our open and our lock: then

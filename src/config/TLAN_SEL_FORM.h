@@ -1,20 +1,18 @@
 #pragma once
 // LANG95_F: the language window and the choice of the language at start-up.
 
+#include "ui_TLAN_SEL_FORM.h"
+
 #include <QDialog>
 #include <QString>
 
-class QComboBox;
-class QPushButton;
-
-// A small fixed window without a close box: a drop-down of language names and "O&k".
-class TLAN_SEL_FORM : public QDialog {
+// A small fixed window without a close box, laid out in TLAN_SEL_FORM.ui: a drop-down of
+// language names (LAN_SEL_BOX; each item carries its language file as data) and "O&k"
+// (LAN_SEL_BTN, the default button: Enter closes the window).
+class TLAN_SEL_FORM : public QDialog, public Ui::TLAN_SEL_FORM {
     Q_OBJECT
 public:
     explicit TLAN_SEL_FORM(QWidget *parent = nullptr);
-
-    QComboBox *LAN_SEL_BOX;   // the names; each item carries its language file as data
-    QPushButton *LAN_SEL_BTN; // the default button: Enter closes the window
 
 private:
     void FormCreate();

@@ -1,47 +1,25 @@
 // LANG95_F: the language window.
-#include "lang/TLAN_SEL_FORM.h"
+#include "config/TLAN_SEL_FORM.h"
 
 #include "lang/LanguageChoices.h"
 #include "toolkit/ClassicFont.h"
-#include "toolkit/Modal.h"
+#include "platform/Modal.h"
 
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
-namespace {
-constexpr QSize kClientSize(328, 150);
-} // namespace
-
 TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("LAN_SEL_FORM"));
     setFont(platform::classicFont());
-    setFixedSize(kClientSize);
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kClientSize,
+    setupUi(this);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));
-
-    LAN_SEL_BOX = new QComboBox(this);
-    LAN_SEL_BOX->setObjectName(QStringLiteral("LAN_SEL_BOX"));
-    LAN_SEL_BOX->setGeometry(40, 16, 241, 21);
-    LAN_SEL_BOX->setEditable(true);
-    // Typing never adds a name: it would have no file.
-    LAN_SEL_BOX->setInsertPolicy(QComboBox::NoInsert);
     connect(LAN_SEL_BOX->lineEdit(), &QLineEdit::editingFinished, this, &TLAN_SEL_FORM::showOnlyAListedName);
-    // The box has no label, and no language is chosen yet, so screen readers get its
-    // name in German and English.
-    LAN_SEL_BOX->setAccessibleName(QStringLiteral("Sprache / Language"));
-
-    LAN_SEL_BTN = new QPushButton(QStringLiteral("O&k"), this);
-    LAN_SEL_BTN->setObjectName(QStringLiteral("LAN_SEL_BTN"));
-    LAN_SEL_BTN->setGeometry(232, 112, 75, 25);
-    LAN_SEL_BTN->setDefault(true);
     connect(LAN_SEL_BTN, &QPushButton::clicked, this, &QDialog::accept);
-
     FormCreate();
 }
 

@@ -1,17 +1,11 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
+#include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolders.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "toolkit/OverrideCursor.h"
 #include "util/MSG_BOX.h"
-
-void EntriesThatStayed::add(const QString &fullName)
-{
-    if (firstNames.size() < kNamesKept)
-        firstNames.append(fullName);
-    ++count;
-}
 
 namespace {
 
@@ -38,18 +32,17 @@ platform::SparedFolders sparedFolders()
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
     const platform::SparedFolders spared = sparedFolders();
+    StudentFolderList students;
     EntriesThatStayed stayed;
-    StudentFolderSearch outcome;
     {
         // No progress display: the wait cursor says that the action is running.
         const platform::OverrideCursor busy(Qt::WaitCursor);
-        outcome = forEachStudentFolder([&](const QString &folder) {
-            CLEAR_DIR(folder, with_subfolders, spared, stayed);
-            return true;
-        });
+        students = listStudentFolders();
+        UnwatchedProgress progress;
+        stayed = clearStudentFolders(students.folders, with_subfolders, spared, progress);
     }
-    const QString message = outcome == StudentFolderSearch::Found ? completionMessage(stayed)
-                                                                   : noStudentFolderMessage(outcome);
+    const QString message = students.outcome == StudentFolderSearch::Found ? completionMessage(stayed)
+                                                                           : noStudentFolderMessage(students.outcome);
     MSG_BOX(message, kProgramCaption, MB_OK);
 }
 

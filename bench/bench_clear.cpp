@@ -1,20 +1,26 @@
 // Clears the student folders of a room the way the delete button does, without a window:
 //
-//     bench_clear ROOT MASK MODE        MODE 1: files only, 2: files and subfolders
+//     bench_clear ROOT MASK MODE [WORKERS]    MODE 1: files only, 2: files and subfolders
 //
 // The completion message goes to a silent answerer; the exit status is 0 when it was
 // text 1502 (everything went) and 1 otherwise, with the message on standard error.
+// WORKERS, for choosing their number by measurement, clears the student folders with
+// that many workers instead of the program's own number; then the exit status is 0 when
+// student folders were found and nothing stayed.
 
 #include "actions/DELETE_STUDENT_DATA.h"
+#include "actions/StudentFolderClearing.h"
+#include "actions/StudentFolders.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "toolkit/Modal.h"
 #include "platform/NativeName.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -37,21 +43,33 @@ public:
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4 || (std::strcmp(argv[3], "1") != 0 && std::strcmp(argv[3], "2") != 0)) {
-        std::fprintf(stderr, "usage: bench_clear ROOT MASK MODE   (MODE 1: files only, 2: files and subfolders)\n");
+    const int workers = argc == 5 ? std::atoi(argv[4]) : 0;
+    if (argc < 4 || argc > 5 || (std::strcmp(argv[3], "1") != 0 && std::strcmp(argv[3], "2") != 0)
+        || (argc == 5 && workers < 1)) {
+        std::fprintf(stderr, "usage: bench_clear ROOT MASK MODE [WORKERS]   (MODE 1: files only, 2: files and "
+                             "subfolders)\n");
         return 2;
     }
     const QString root = platform::fromNativeName(argv[1]);
     const QString mask = platform::fromNativeName(argv[2]);
     const bool withSubfolders = std::strcmp(argv[3], "2") == 0;
 
-    // The wait cursor needs a GUI application, but no screen.
+    // The run shows the wait cursor and, when it lasts, the progress window: a widget
+    // application, but no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     REGISTER_BASE_TEXTS();
     REGISTER_PROGRAM_TEXTS();
     TARGET_PATH = root;
     SUB_MASK = mask;
+
+    if (workers > 0) {
+        const StudentFolderList students = listStudentFolders();
+        UnwatchedProgress progress;
+        const EntriesThatStayed stayed
+            = clearStudentFolders(students.folders, withSubfolders, sparedFolders(), progress, workers);
+        return students.outcome == StudentFolderSearch::Found && stayed.count == 0 ? 0 : 1;
+    }
 
     SilentModal modal;
     platform::setModal(&modal);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 using platform::FileStep;
 
@@ -419,8 +420,10 @@ void TestDeleteStudentData::waitCursorWhileClearingOnly()
     furnish(room);
     configure(room, QStringLiteral("*.*"));
     QList<Qt::CursorShape> shapesWhileDeleting;
+    std::mutex shapesMutex; // asked from every worker of the clearing
     platform::setFaultInjector([&](FileStep, const QString &) {
         const QCursor *cursor = QApplication::overrideCursor();
+        const std::lock_guard lock(shapesMutex);
         shapesWhileDeleting.append(cursor ? cursor->shape() : Qt::ArrowCursor);
         return 0;
     });

@@ -1,17 +1,11 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
+#include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "util/MSG_BOX.h"
-
-void EntriesThatStayed::add(const QString &fullName)
-{
-    if (firstNames.size() < kNamesKept)
-        firstNames.append(fullName);
-    ++count;
-}
 
 namespace {
 
@@ -37,21 +31,16 @@ platform::SparedFolders sparedFolders()
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
+    StudentFolderList students;
     EntriesThatStayed stayed;
-    StudentFolderSearch outcome = StudentFolderSearch::NoneFound;
     runOverStudentFolders([&](FolderProgress &progress) {
         const platform::SparedFolders spared = sparedFolders();
-        const StudentFolderList list = listStudentFolders();
-        outcome = list.outcome;
-        progress.setFolderCount(list.folders.size());
-        for (const QString &folder : list.folders) {
-            progress.working(folder);
-            CLEAR_DIR(folder, with_subfolders, spared, stayed);
-            progress.finished(folder);
-        }
+        students = listStudentFolders();
+        progress.setFolderCount(students.folders.size());
+        stayed = clearStudentFolders(students.folders, with_subfolders, spared, progress);
     });
-    const QString message = outcome == StudentFolderSearch::Found ? completionMessage(stayed)
-                                                                   : noStudentFolderMessage(outcome);
+    const QString message = students.outcome == StudentFolderSearch::Found ? completionMessage(stayed)
+                                                                           : noStudentFolderMessage(students.outcome);
     MSG_BOX(message, kProgramCaption, MB_OK);
 }
 

@@ -2,21 +2,10 @@
 // Clearing the student folders: every student folder is emptied, with or without its
 // subfolders, and the teacher is told the outcome in one message.
 
+#include "actions/EntriesThatStayed.h"
 #include "platform/FolderClearing.h"
 
 #include <QString>
-#include <QStringList>
-
-// What stayed behind in a clearing: the first few full names, in the order they were
-// met, and how many there were in all.
-struct EntriesThatStayed {
-    static constexpr qsizetype kNamesKept = 5;
-
-    QStringList firstNames;
-    qsizetype count = 0;
-
-    void add(const QString &fullName);
-};
 
 // The folders no clearing may empty, whatever the mask or a link in the room says: the
 // room itself, the teacher's folder and every source folder, each with the folders above
@@ -24,8 +13,8 @@ struct EntriesThatStayed {
 // entry that stayed; a room inside the teacher's folder is still cleared.
 platform::SparedFolders sparedFolders();
 
-// Empties every student folder (CLEAR_DIR on each) under the wait cursor, then tells the
-// teacher: text 1502 when everything went, text 1510 with the first names that stayed,
+// Lists the student folders, then empties them by CLEAR_DIR's rules, several at once
+// (clearStudentFolders), under the wait cursor; then tells the teacher: text 1502 when everything went, text 1510 with the first names that stayed,
 // or why no student folder was found.
 void DELETE_STUDENT_DATA(bool with_subfolders);
 

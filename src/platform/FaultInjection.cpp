@@ -1,16 +1,37 @@
 #include "platform/FaultInjection.h"
 
+#include <memory>
+#include <mutex>
+
 namespace platform {
 
 namespace {
-FaultInjector g_injector;
+
+// Asked from every thread that works on the student folders at once. Each asker holds
+// its own reference to the injector it found, so putting another in force meanwhile
+// never destroys one that is still being called.
+std::mutex g_injectorMutex;
+std::shared_ptr<const FaultInjector> g_injector;
+
+std::shared_ptr<const FaultInjector> injectorInForce()
+{
+    const std::lock_guard lock(g_injectorMutex);
+    return g_injector;
 }
 
-void setFaultInjector(FaultInjector injector) { g_injector = std::move(injector); }
+} // namespace
+
+void setFaultInjector(FaultInjector injector)
+{
+    auto inForce = injector ? std::make_shared<const FaultInjector>(std::move(injector)) : nullptr;
+    const std::lock_guard lock(g_injectorMutex);
+    g_injector.swap(inForce);
+}
 
 int injectedFault(FileStep step, const QString &fullName)
 {
-    return g_injector ? g_injector(step, fullName) : 0;
+    const std::shared_ptr<const FaultInjector> injector = injectorInForce();
+    return injector ? (*injector)(step, fullName) : 0;
 }
 
 } // namespace platform

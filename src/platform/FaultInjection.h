@@ -18,13 +18,14 @@ enum class FileStep {
     ReplaceTarget // renaming a finished copy over its target
 };
 
-// Returns an errno value to make the step on `fullName` fail, or 0 to let it run.
+// Returns an errno value to make the step on `fullName` fail, or 0 to let it run. It may
+// be called from several threads at once: an injector that records guards itself.
 using FaultInjector = std::function<int(FileStep step, const QString &fullName)>;
 
 // Puts `injector` in force; an empty one ends the injection.
 void setFaultInjector(FaultInjector injector);
 
-// The errno the step on `fullName` is to fail with, or 0.
+// The errno the step on `fullName` is to fail with, or 0. Safe to call from any thread.
 int injectedFault(FileStep step, const QString &fullName);
 
 } // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clears the student folders of a room the way the delete button does, without a window:
 //
 //     bench_clear ROOT MASK MODE [WORKERS]    MODE 1: files only, 2: files and subfolders

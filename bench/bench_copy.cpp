@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy run of the copy dialog's copy button, on a room given on the command line:
 // the named files of a source folder into every student folder, with a silent answerer
 // that presses OK in place of the message boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the copy dialog on one source folder, as the copy button does, and showing it
 // with its lists filled; prints how long that took and how many files the list shows.
 //

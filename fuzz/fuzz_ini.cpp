@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader on any bytes: no crash, and no value longer than the 2047 characters
 // a value is cut to.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JOIN_PATH on any folder and name (split at the first NUL), with both separators: the
 // result keeps the folder's first character, holds the name's last part, and has no run
 // of separators except at most two at the very start.

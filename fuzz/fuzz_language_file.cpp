@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language-file reader on any bytes: no crash, and every text it stores is trimmed
 // of blanks, holds no line break, and sits under a positive number.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language-line check on any line: no crash, and a name it accepts is 1 to 20
 // characters, upper case, without blanks around it, and comes only from a line whose
 // part before the first "=" begins with "0" after blanks (the key is cut to 20 characters

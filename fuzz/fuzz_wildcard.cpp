@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wildcard matcher on any pattern and name (the input is split at its first NUL): no
 // crash or hang, and the rules hold for every name:
 // - "*", "*.*" and "*.*.*" find every name; "*." finds exactly the names without a dot;

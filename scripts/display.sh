@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for scripts that drive TRELVIX's windows on a private Xvfb display (sourced,
 # not run; they need the DISPLAY_PACKAGES).
 

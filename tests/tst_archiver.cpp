@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled archiver run for real: first with the very arguments a collect starts it
 // with, then on its own for what a run keeps, replaces, skips and refuses.
 

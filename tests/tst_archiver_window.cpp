@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archiver's progress window, run in this process on a real room: what it says while
 // another run writes into the same archive, and its Cancel button.
 

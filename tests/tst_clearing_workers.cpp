@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clearing the student folders of a real room with several workers: what stays, the order
 // in which it is named and what is left on disk are those of one worker going through the
 // folders in order, also when folders finish out of order, fail, are spared or change

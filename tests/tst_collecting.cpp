@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Collecting and handing out through the main window's buttons, with a scripted teacher
 // and a starter that records what would have been started.
 

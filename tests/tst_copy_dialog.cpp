@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy dialog offscreen: its form, the two lists, the tabs with their failure path,
 // the selection and the keys. The copy runs themselves are in tst_copy_run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy runs in real rooms, started from the copy dialog as the teacher starts them.
 
 #include "actions/TCOPY_ACTION_DLG.h"

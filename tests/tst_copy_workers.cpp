@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy run with workers that prepare copies ahead: on the same room it asks the same
 // questions in the same order and leaves the same files as the run that copies one file
 // after the other, whatever fails, whatever the teacher answers and while a student works

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delete-confirmation dialog offscreen: its look and captions, the keys that answer
 // it, and a fresh dialog with the box checked for every question.
 

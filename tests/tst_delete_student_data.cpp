@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clearing every student folder of a real room: the delete button's three answers,
 // which folders count as student folders, the folders that are never emptied, and the
 // completion message.

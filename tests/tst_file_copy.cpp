@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy of one file into a student folder: what a finished copy looks like, and that
 // every failure leaves the target's folder as it was.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emptying one folder on disk: what goes and what stays, links never followed, spared
 // folders never entered, any depth, changes to the tree during the run, real access
 // rights, and failures told by full name.

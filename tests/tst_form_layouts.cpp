@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of the forms where the form is designed to have it.
 
 #include "actions/TCOPY_ACTION_DLG.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JOIN_PATH, TRIM_BLANKS, the order of names and the line-break rule of the message box.
 
 #include "platform/Modal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading language files: the line reader, the number part of a line, and which lines
 // of a file change the catalogue.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the language at start-up: which files are offered under which name, the
 // language window itself offscreen, and the shipped language files end to end.
 

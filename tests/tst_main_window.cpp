@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window offscreen: captions, title, layout, focus and the collect button.
 
 #include "app/TCOPY_MAIN.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A room laid out as a Windows room is: the masks a school wrote for it reach the same
 // student folders and the same files here. "PC??" takes PC1 and PC12 alike.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real message box, offscreen: its title, text, buttons and answers.
 
 #include "util/MSG_BOX.h"

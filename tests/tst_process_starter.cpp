@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system's process starter: what it reports, and that each argument
 // reaches the program whole.
 

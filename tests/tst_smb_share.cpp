@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clearing, copying and collecting in a room on a real SMB share, reached through a FUSE
 // SMB client as a teacher's workstation reaches the school's file server. The share is
 // brought up by bench/run-smb, which names a folder on it in TRELVIX_SMB_FOLDER; without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the INI file beside the program, every check and message of the
 // configuration in order, and the copy sources.
 

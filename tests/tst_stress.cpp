@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full room under stress: clearing while another process keeps changing the room or
 // keeps swapping a student folder for a link to the teacher's folder, odd file names and
 // very long paths, a folder of 100,000 files in the copy dialog, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs over the student folders as the teacher sees them: the work goes on off the
 // GUI thread, so the main window stays alive and takes no input, the progress window comes
 // up, and the questions are still asked by the GUI thread in their order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text catalogue: storing and fetching texts by number, and the built-in texts.
 
 #include "lang/TextCatalogue.h"

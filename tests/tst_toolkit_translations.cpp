@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own buttons in the desktop's language.
 
 #include "toolkit/ToolkitTranslations.h"

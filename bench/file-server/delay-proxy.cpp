@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network round trip on the loopback: a TCP proxy that hands every piece of data on to
 // the other side half the given round trip after it arrived, in each direction. Pieces are
 // delayed, not held back behind one another, so that many requests in flight overlap as

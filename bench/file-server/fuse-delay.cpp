@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a school's file server: a FUSE passthrough to a folder on this machine
 // that waits a fixed time in every request, as a network file system waits for the
 // server's answer, and serves requests on many threads at once, as a real client keeps

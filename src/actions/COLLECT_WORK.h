@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Collecting student work: the teacher names a file mask and an archive, and the archiver
 // is started over the root of the student folders and every folder below it.

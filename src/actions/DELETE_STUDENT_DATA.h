@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clearing the student folders: every student folder is emptied, with or without its
 // subfolders, and the teacher is told the outcome in one message.

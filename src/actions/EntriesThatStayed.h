@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What stayed behind in a clearing: the first few full names, in the order they were
 // met, and how many there were in all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/FolderProgress.h"
 
 void FolderProgress::setFolderCount(qsizetype count)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far a run over the student folders has come, told by the run's threads and read by
 // the GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small window of a long run over the student folders, laid out in ProgressWindow.ui:
 // how many are done of how many, and which one is being worked on, in the interface

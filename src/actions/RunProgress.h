@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run over the student folders tells about its progress while it works. It is told
 // from the threads that do the work, several at once, so an implementation guards itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clearing several student folders at once. On a file server every step of a clearing is
 // a network round trip, and the time goes into waiting for the answers; workers that each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run over the student folders as the teacher sees it: the work goes on off the GUI
 // thread, so the windows keep painting, under the wait cursor; the questions it asks come

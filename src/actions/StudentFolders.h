@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The student folders: the folders below TARGET_PATH whose names match SUB_MASK, found
 // by a search for folders. "." and "..", hidden folders, plain files that happen to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The collect dialog, which holds the save dialog the archive is chosen in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The copy dialog: one tab per copy source, the source folder in a directory list and its
 // files in a file list; the teacher selects files and copies them into every student

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The delete-confirmation dialog: the question with the student-folder pattern, a check
 // box for the subfolders, No and Yes, laid out in TDEL_ACTION_DLG.ui. Escape answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TCOPY_MAIN.h"
 
 #include "actions/TCOLLECT_ACTION_DLG.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: a question, four big action buttons, the exit button and the
 // copyright line, laid out in TCOPY_MAIN.ui (designed at 577 x 435 pixels with the classic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRELVIX: the teacher's tool for the student folders of a computer room.
 
 #include "actions/TCOLLECT_ACTION_DLG.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The configuration globals: read from the INI file once at start-up, never written
 // afterwards (LAST_TAB excepted, which the copy dialog keeps).

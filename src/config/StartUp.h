@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up: the built-in texts, the INI file beside the program, the language step and
 // the configuration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LANG95_F: the language window.
 #include "config/TLAN_SEL_FORM.h"
 

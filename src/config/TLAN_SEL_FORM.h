@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LANG95_F: the language window and the choice of the language at start-up.
 

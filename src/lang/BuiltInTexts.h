@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LANG95_U: the built-in texts are tables of number and text, registered in table order: the order
 // decides the lines' positions in the catalogue.

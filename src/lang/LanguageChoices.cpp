@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LANG95_F: the languages offered.
 #include "lang/LanguageChoices.h"
 

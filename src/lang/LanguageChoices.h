@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LANG95_F: the languages offered at start-up: every ordinary "*.MSG" file in the program's folder
 // names its language on its first non-empty line, "0=NAME".

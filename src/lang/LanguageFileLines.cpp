@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LANG95_U: the lines of a language file.
 #include "lang/LanguageFileLines.h"
 

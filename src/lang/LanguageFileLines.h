@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LANG95_U: reads a language file line by line by the format's rules: a line ends at LF or CR LF;
 // a CR not followed by LF is dropped; a Ctrl-Z where a line would begin ends the file;

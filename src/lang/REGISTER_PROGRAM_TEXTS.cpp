@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 
 #include "lang/BuiltInTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LANG95_U: the text catalogue and the language-file reader.
 #include "lang/TextCatalogue.h"
 

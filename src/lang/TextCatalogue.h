@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LANG95_U: the text catalogue: every visible word is a numbered text. The built-in German texts
 // are registered at start-up, and a language file replaces any of them by number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a name in a folder is, looked at without following a link: the archiver takes
 // plain files and walks folders, and passes over links and everything else.

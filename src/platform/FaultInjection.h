@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Failures on demand for the file operations that act on the student folders. The
 // operations ask before each step whether it is to fail; tests put an injector in force

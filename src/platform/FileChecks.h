@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Existence tests for start-up, and the case-blind lookup of a file beside the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A lock that lets one program at a time rewrite a file: a file of its own beside it,
 // locked while held and removed when released. A lock file left by a program that was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Emptying one folder on disk, the deletion behind clearing the student folders.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether one folder holds another, with every link on the way resolved: a student folder
 // that is a link back to the room, or to a folder above it, holds the whole room.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder search: a pattern (a folder, a separator and a wildcard, as JOIN_PATH makes
 // it) and what to look for; the matching entries come one at a time, in the order of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder held open, and what lies below it reached without ever following a link: a
 // name that is swapped for a link, a pipe or another file between looking and reading is

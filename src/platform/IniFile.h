@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The INI reader: read once when opened, never written. Section and key names are matched
 // without regard to case; the first section of a name and the first key of a name win (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one seam for every modal question the program asks: message boxes, the input box
 // and modal dialogs all go through the Modal in force. The toolkit's real one, which shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names on disk are bytes. Inside the program they are QStrings; bytes that are
 // not UTF-8 are carried as the lone surrogates U+DC80..U+DCFF, so that every name read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting another program: it runs as a process of its own, which the program neither
 // waits for nor tracks. The program is given an argument list and never goes through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ordered list of "name=value" lines, the string list the program's catalogues are
 // built on: lines keep the order in which they were added, the name of a line is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Language and INI files are bytes on disk. A file that is valid UTF-8 is read as UTF-8
 // (a leading byte-order mark skipped); any other file is read as Windows-1252, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the small text files the program reads at start-up (the INI file, language
 // files), by a name that may hold any bytes the file system allows (see NativeName.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file search's wildcard rules: those of Windows NT, which rewrites a mask for
 // compatibility with DOS names before matching, so that a school's masks find what they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file rewritten under a second name beside it, and put in its place only once the new
 // content is complete: the file under its own name stays as it was until then, whatever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Long work off the GUI thread, with everything the teacher sees still done by the GUI
 // thread: the windows keep painting while the work runs, and the questions the work asks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real Modal, Qt's own windows modal over the window that is active, is in force from
 // the program's start in every program that links the toolkit. The seam itself, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mouse pointer the whole program shows for as long as this lives, whatever the
 // widget under it asks for; the pointer before comes back afterwards.

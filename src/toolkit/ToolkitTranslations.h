@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit's own words (OK, Cancel, the file dialog's labels) in the desktop's
 // language: they are not part of the program's text catalogue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F_UTIL: JOIN_PATH.
 #include "util/JOIN_PATH.h"
 

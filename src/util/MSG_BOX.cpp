@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TOOLS95: MSG_BOX.
 #include "util/MSG_BOX.h"
 

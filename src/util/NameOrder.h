@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order in which the teacher reads names: letter case ignored, in the order of the
 // desktop's language; names that differ in letter case alone keep a fixed order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TOOLS95: TRIM_BLANKS.
 #include "util/TRIM_BLANKS.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directory list: one folder, its current folder, shown as the path from the root down
 // to it, then its own subfolders. The teacher opens a subfolder (or a folder on the path)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list: the plain files of one folder, sorted by name, with extended selection
 // (a click selects one file, Shift+click a block, Ctrl+click adds or removes one). Each

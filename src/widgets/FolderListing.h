@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the copy dialog's two lists show of a folder, read with the folder search and
 // sorted by name as the teacher reads names: letter case ignored, in the language's order.

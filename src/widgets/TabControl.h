@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tab control: one area that shows whatever belongs to the selected tab, with the tabs
 // along its bottom edge. Unlike a page per tab, the controls in the area stay the same and

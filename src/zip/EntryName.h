@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name a collected file gets in the archive. A name on disk that is not UTF-8 (left by
 // a USB stick or an old Windows share) is read as Windows-1252, as the language and INI

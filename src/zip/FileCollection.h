@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files an archiver run takes: every plain file whose name matches a pattern's
 // wildcard (without regard to case) in the pattern's folder and, when asked, in every

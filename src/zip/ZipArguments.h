@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archiver's command line, as TRELVIX speaks it: trelvix-zip -a [-r] ARCHIVE PATTERN...
 // and the two calls every program answers: --help and --version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How an archiver run tells what it is doing: a small window where there is a display,
 // standard error where there is none.

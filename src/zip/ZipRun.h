@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One archiver run: collect the files, write the archive, tell how it went.
 

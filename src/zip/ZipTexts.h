@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archiver's words: English in the code, the desktop's language where a translation
 // of them is built into the program (German: the wording TRELVIX has always used).

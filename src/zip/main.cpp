@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvix-zip: the archiver TRELVIX starts to collect student work.
 //   trelvix-zip -a [-r] ARCHIVE PATTERN...
 

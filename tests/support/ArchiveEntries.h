@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry names of a zip archive, read with libzip, for the tests that run the
 // archiver. Header-only: only the test programs that link libzip include it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A second process that races a run, as a student's machine does: it repeats one step
 // until it is stopped or destroyed. After a fork only plain system calls are safe, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted answerer for the modal questions: it records every message box and input
 // box in order and answers from the script; unscripted message boxes answer OK, an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A computer room in a temporary folder: the program's own folder (where the INI and
 // language files go, standing in for the real program's path), the student-folder root,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ends the test program when the code under test does not come back in time: a reading
 // that blocks (a pipe without a writer) fails the run instead of hanging it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status of an entry from what stat() said about it, for the POSIX implementation.
 

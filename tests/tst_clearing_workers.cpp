@@ -12,7 +12,6 @@
 #include "support/TestRoom.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
 
@@ -69,24 +68,6 @@ QStringList studentFolders(const TestRoom &room)
     for (const QString &student : kStudents)
         folders.append(room.path(QStringLiteral("room/") + student));
     return folders;
-}
-
-// Everything in the temporary folder but the program's, links not followed, relative to
-// it; folders end in "/".
-QStringList everything(const TestRoom &room)
-{
-    const QDir top(room.path(QString()));
-    QStringList entries;
-    QDirIterator it(top.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = top.relativeFilePath(info.filePath());
-        if (!name.startsWith(QStringLiteral("program")))
-            entries.append(info.isDir() && !info.isSymLink() ? name + u'/' : name);
-    }
-    entries.sort();
-    return entries;
 }
 
 QStringList relativeTo(const TestRoom &room, const QStringList &fullNames)
@@ -161,7 +142,7 @@ Outcome clearRoom(const TestRoom &room, const QString &home, bool withSubfolders
     const platform::SparedFolders spared({room.root(), room.path(home)});
     UnwatchedProgress progress;
     const EntriesThatStayed stayed = clearStudentFolders(studentFolders(room), withSubfolders, spared, progress, workers);
-    return {relativeTo(room, stayed.firstNames), stayed.count, everything(room)};
+    return {relativeTo(room, stayed.firstNames), stayed.count, room.everything()};
 }
 
 // Records what it is told, and how many folders were being worked on at most at once.

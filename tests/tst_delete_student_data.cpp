@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -70,23 +69,6 @@ void furnish(const TestRoom &room)
     room.writeFile(QStringLiteral("elsewhere/a.txt"));
     QVERIFY(QFile::link(room.path(QStringLiteral("elsewhere")), room.path(QStringLiteral("room/s04"))));
     room.writeFile(QStringLiteral("teacher/plan.txt"));
-}
-
-// Everything in the temporary folder, links not followed; folders end in "/".
-QStringList everything(const TestRoom &room)
-{
-    const QDir top(room.path(QString()));
-    QStringList entries;
-    QDirIterator it(top.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = top.relativeFilePath(info.filePath());
-        if (!name.startsWith(QStringLiteral("program")))
-            entries.append(info.isDir() && !info.isSymLink() ? name + u'/' : name);
-    }
-    entries.sort();
-    return entries;
 }
 
 const QStringList kFurnished{
@@ -168,7 +150,7 @@ void TestDeleteStudentData::deleteButtonAnswers()
     window.BTN_DEL->click();
 
     QCOMPARE(askedPattern, u'(' + room.root() + QStringLiteral("/*.*)"));
-    QCOMPARE(everything(room), furnishedWithout(gone));
+    QCOMPARE(room.everything(), furnishedWithout(gone));
     QCOMPARE(modal.messageTexts(), messages);
     if (!modal.messages.isEmpty())
         QCOMPARE(modal.messages.first().caption, QStringLiteral("TRELVIX"));
@@ -181,7 +163,7 @@ void TestDeleteStudentData::maskSelectsSomeFoldersOnly()
     furnish(room);
     configure(room, QStringLiteral("S0?"));
     DELETE_STUDENT_DATA(true);
-    QCOMPARE(everything(room),
+    QCOMPARE(room.everything(),
              furnishedWithout(QStringList{QStringLiteral("elsewhere/a.txt"), QStringLiteral("room/s01/.hidden.txt"),
                                QStringLiteral("room/s01/a.txt"), QStringLiteral("room/s01/read-only.txt"),
                                QStringLiteral("room/s01/teacher"), QStringLiteral("room/s02/a.txt")}
@@ -222,7 +204,7 @@ void TestDeleteStudentData::linkHoldingTheRoomIsNoStudentFolder()
     DELETE_STUDENT_DATA(true);
     QStringList expected = furnishedWithout(gone) << QStringLiteral("room/loop");
     expected.sort();
-    QCOMPARE(everything(room), expected);
+    QCOMPARE(room.everything(), expected);
     QCOMPARE(modal.messageTexts(), QStringList{message});
 }
 
@@ -309,7 +291,7 @@ void TestDeleteStudentData::maskNamingAPathSelectsNothing()
     furnish(room);
     configure(room, mask);
     DELETE_STUDENT_DATA(true);
-    QCOMPARE(everything(room), kFurnished);
+    QCOMPARE(room.everything(), kFurnished);
     const QString noneFound = QStringLiteral("Die Verzeichnisse für die Schülerdaten wurden nicht gefunden");
     QCOMPARE(modal.messageTexts(), QStringList{noneFound});
 }

@@ -7,6 +7,7 @@
 #include "platform/ExecutablePath.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -64,4 +65,20 @@ void TestRoom::writeIni(const QByteArray &content) const
 void TestRoom::writeStandardIni(const QByteArray &extra) const
 {
     writeIni("[TARGET]\nPATH=" + root().toUtf8() + "\n[HOME]\nPATH=" + home().toUtf8() + "\n" + extra);
+}
+
+QStringList TestRoom::everything() const
+{
+    const QDir top(path(QString()));
+    QStringList entries;
+    QDirIterator it(top.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = top.relativeFilePath(info.filePath());
+        if (!name.startsWith(QStringLiteral("program")))
+            entries.append(info.isDir() && !info.isSymLink() ? name + u'/' : name);
+    }
+    entries.sort();
+    return entries;
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class TestRoom {
@@ -27,6 +28,9 @@ public:
     void writeFile(const QString &relative, const QByteArray &content = QByteArray()) const;
     QByteArray readFile(const QString &relative) const;
     bool exists(const QString &relative) const;
+    // Everything in the temporary folder but the program's folder, links not followed,
+    // relative to it and sorted; folders end in "/".
+    QStringList everything() const;
 
     // Writes the INI file beside the program (trelvix.ini).
     void writeIni(const QByteArray &content) const;

@@ -9,39 +9,29 @@
 
 #include <QDir>
 
-StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit)
+StudentFolderList listStudentFolders()
 {
+    StudentFolderList list;
     // The mask is matched against the names in the root, and no name holds a separator.
     // Joined to the root, such a mask would search another folder ("../*" the one above
     // the room) and hand its folders to the action.
     if (SUB_MASK.contains(QDir::separator()))
-        return StudentFolderSearch::NoneFound;
+        return list;
     platform::FolderSearch search(JOIN_PATH(TARGET_PATH, SUB_MASK), platform::SearchFor::Folders);
-    if (!search.folderOpened())
-        return StudentFolderSearch::RootUnreachable;
-    bool found = false;
+    if (!search.folderOpened()) {
+        list.outcome = StudentFolderSearch::RootUnreachable;
+        return list;
+    }
     while (const auto entry = search.next()) {
         if (!entry->isFolder || platform::isDotEntry(entry->name))
             continue;
         const QString folder = JOIN_PATH(TARGET_PATH, entry->name);
         // A link back to the room or to a folder above it would hand the whole room, and
         // whatever lies beside it, to the action.
-        if (platform::folderHolds(folder, TARGET_PATH))
-            continue;
-        found = true;
-        if (!visit(folder))
-            break;
+        if (!platform::folderHolds(folder, TARGET_PATH))
+            list.folders.append(folder);
     }
-    return found ? StudentFolderSearch::Found : StudentFolderSearch::NoneFound;
-}
-
-StudentFolderList listStudentFolders()
-{
-    StudentFolderList list;
-    list.outcome = forEachStudentFolder([&](const QString &folder) {
-        list.folders.append(folder);
-        return true;
-    });
+    list.outcome = list.folders.isEmpty() ? StudentFolderSearch::NoneFound : StudentFolderSearch::Found;
     return list;
 }
 

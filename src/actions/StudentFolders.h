@@ -8,19 +8,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 enum class StudentFolderSearch {
-    Found,           // at least one student folder was visited
+    Found,           // at least one student folder was found
     RootUnreachable, // TARGET_PATH could not be opened
     NoneFound,       // the root was read, but nothing matched
 };
 
-// Calls `visit` with the full path of each student folder, in the order of the search,
-// until it returns false.
-StudentFolderSearch forEachStudentFolder(const std::function<bool(const QString &folder)> &visit);
-
-// Every student folder, in the order of the search, found before the run touches any.
+// The full path of every student folder, in the order of the search, found before a run
+// touches any.
 struct StudentFolderList {
     StudentFolderSearch outcome = StudentFolderSearch::NoneFound;
     QStringList folders;

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Package lists shared by the scripts (sourced, not run).
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                 qt6-tools-dev qt6-l10n-tools libzip-dev qt6-translations-l10n fonts-dejavu-core
                 fonts-liberation scdoc)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)

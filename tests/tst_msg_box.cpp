@@ -3,6 +3,7 @@
 
 #include "util/MSG_BOX.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,12 +53,16 @@ void TestMsgBox::answers()
     QFETCH(int, expected);
     QFETCH(int, buttonCount);
     int buttonsSeen = 0;
+    QString announced;
     whenShown([&](QMessageBox &box) {
         buttonsSeen = int(box.buttons().size());
+        announced = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name);
         QTest::keyClick(&box, Qt::Key(key));
     });
     QCOMPARE(MSG_BOX(QStringLiteral("Frage"), QStringLiteral("TRELVIX"), flags), expected);
     QCOMPARE(buttonsSeen, buttonCount);
+    // A screen reader announces the box by its title.
+    QCOMPARE(announced, QStringLiteral("TRELVIX"));
 }
 
 void TestMsgBox::showsTextAndTitle()
@@ -65,15 +70,19 @@ void TestMsgBox::showsTextAndTitle()
     const QString longFolder = QString(400, u'x');
     QString title = QStringLiteral("unset");
     QString text;
+    QString announced;
     whenShown([&](QMessageBox &box) {
         title = box.windowTitle();
         text = box.text();
+        announced = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name);
         box.button(QMessageBox::Cancel)->click();
     });
     QCOMPARE(MSG_BOX(QStringLiteral("Fehler beim Zugriff auf\r") + longFolder, QString(), MB_OKCANCEL), IDCANCEL);
     // An empty caption is a blank title bar, not the program's name the window system
     // puts into an empty title.
     QCOMPARE(title, QStringLiteral(" "));
+    // A screen reader announces such a box by what it says, not by the blank.
+    QCOMPARE(announced, text);
     // No cut at 255 characters: the whole folder name is shown, on its own line.
     QCOMPARE(text, QStringLiteral("Fehler beim Zugriff auf\n") + longFolder);
 }

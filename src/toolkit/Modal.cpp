@@ -29,6 +29,10 @@ public:
         box.setWindowTitle(titleFor(caption));
         box.setTextFormat(Qt::PlainText);
         box.setText(normalizeLineBreaks(text));
+        // A screen reader announces a window by its title; a box whose title bar is blank
+        // is announced by what it says.
+        if (caption.isEmpty())
+            box.setAccessibleName(box.text());
         if (flags == kOkAndCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setEscapeButton(QMessageBox::Cancel);

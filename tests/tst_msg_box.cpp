@@ -37,13 +37,16 @@ void TestMsgBox::whenShown(std::function<void(QMessageBox &)> act)
 void TestMsgBox::answers_data()
 {
     QTest::addColumn<int>("flags");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("key"); // 0: the title bar's close box
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("buttonCount");
     QTest::newRow("OK alone, Enter") << MB_OK << int(Qt::Key_Return) << IDOK << 1;
     QTest::newRow("OK alone, Escape") << MB_OK << int(Qt::Key_Escape) << IDOK << 1;
     QTest::newRow("OK and Cancel, Enter") << MB_OKCANCEL << int(Qt::Key_Return) << IDOK << 2;
     QTest::newRow("OK and Cancel, Escape") << MB_OKCANCEL << int(Qt::Key_Escape) << IDCANCEL << 2;
+    // The close box answers as Escape does.
+    QTest::newRow("OK alone, close box") << MB_OK << 0 << IDOK << 1;
+    QTest::newRow("OK and Cancel, close box") << MB_OKCANCEL << 0 << IDCANCEL << 2;
 }
 
 void TestMsgBox::answers()
@@ -57,7 +60,10 @@ void TestMsgBox::answers()
     whenShown([&](QMessageBox &box) {
         buttonsSeen = int(box.buttons().size());
         announced = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name);
-        QTest::keyClick(&box, Qt::Key(key));
+        if (key == 0)
+            box.close();
+        else
+            QTest::keyClick(&box, Qt::Key(key));
     });
     QCOMPARE(MSG_BOX(QStringLiteral("Frage"), QStringLiteral("TRELVIX"), flags), expected);
     QCOMPARE(buttonsSeen, buttonCount);

@@ -22,7 +22,8 @@ constexpr QColor kSelection(0x25, 0x74, 0xa9);
 
 // The plain style, with a focus mark of one solid line inside the focused control. The
 // style's own mark is a faint tint that can hardly be told from the control's face, and it
-// draws none on a button, whose focus then looks like the default button's frame.
+// draws none on a button, whose focus then looks like the default button's frame, nor on a
+// tab.
 class ClassicStyle : public QProxyStyle {
 public:
     ClassicStyle()
@@ -34,11 +35,16 @@ public:
                      const QWidget *widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (element != CE_PushButton || !(option->state & State_HasFocus))
+        if (!(option->state & State_HasFocus))
             return;
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(*option);
-        focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+        if (element == CE_PushButton)
+            focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+        else if (element == CE_TabBarTab)
+            focus.rect = option->rect.adjusted(3, 3, -3, -3); // the selected tab, inside its frame
+        else
+            return;
         focus.backgroundColor = option->palette.color(QPalette::Button);
         drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }

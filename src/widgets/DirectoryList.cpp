@@ -42,6 +42,8 @@ DirectoryList::DirectoryList(QWidget *parent)
     : QListWidget(parent)
 {
     setItemDelegate(new IndentingDelegate(this));
+    // Small icons, as lists of names have them, rather than a list view's large ones.
+    setIconSize(QSize(16, 16));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryList::openItem);
 }

@@ -50,18 +50,13 @@ void startUp(TestRoom &room, ScriptedModal &modal)
 
 const QStringList kTeacherFiles{"A.txt", "b.txt", "c.doc", "noext"};
 
-// The folders the directory list shows on the path down to its current folder: each
-// path item holds the next one as its only child.
+// The folders the directory list shows on the path down to its current folder, which is
+// the last of them.
 QStringList shownPath(DirectoryList *list)
 {
     QStringList path;
-    QTreeWidgetItem *item = list->topLevelItem(0);
-    while (item && item != list->currentItem()) {
-        path << item->text(0);
-        item = item->child(0);
-    }
-    if (item)
-        path << item->text(0);
+    for (int row = 0; row <= list->currentRow(); ++row)
+        path << list->item(row)->text();
     return path;
 }
 
@@ -70,23 +65,24 @@ QStringList expectedPath(const QString &folder)
     return QStringList{QStringLiteral("/")} + folder.split(u'/', Qt::SkipEmptyParts);
 }
 
+// The folders it shows below its current folder.
 QStringList shownSubfolders(DirectoryList *list)
 {
     QStringList names;
-    for (int i = 0; i < list->currentItem()->childCount(); ++i)
-        names << list->currentItem()->child(i)->text(0);
+    for (int row = list->currentRow() + 1; row < list->count(); ++row)
+        names << list->item(row)->text();
     return names;
 }
 
-QTreeWidgetItem *shownItem(DirectoryList *list, const QString &name)
+QListWidgetItem *shownItem(DirectoryList *list, const QString &name)
 {
-    const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
 void doubleClick(DirectoryList *list, const QString &name)
 {
-    QTreeWidgetItem *item = shownItem(list, name);
+    QListWidgetItem *item = shownItem(list, name);
     QVERIFY2(item, qPrintable(name));
     // As the window system sends it: a click, then the second press as a double-click.
     const QPoint place = list->visualItemRect(item).center();
@@ -203,20 +199,22 @@ void TestCopyDialog::listsShowTheFirstSource()
     QVERIFY(dialog.SOURCE_FILELIST->selectedNames().isEmpty());
     QVERIFY(modal.messages.isEmpty());
 
-    // Screen readers see the files and folders as the items of the lists.
-    QAccessibleInterface *files = QAccessible::queryAccessibleInterface(dialog.SOURCE_FILELIST);
-    QVERIFY(files);
-    QCOMPARE(files->role(), QAccessible::List);
-    QCOMPARE(files->childCount(), kTeacherFiles.size());
-    QCOMPARE(files->child(0)->text(QAccessible::Name), QStringLiteral("A.txt"));
-    QAccessibleInterface *folders = QAccessible::queryAccessibleInterface(dialog.SOURCE_DIRLIST);
-    QVERIFY(folders);
-    QCOMPARE(folders->role(), QAccessible::Tree);
-    QStringList folderNames;
-    for (int i = 0; i < folders->childCount(); ++i)
-        folderNames << folders->child(i)->text(QAccessible::Name);
-    QVERIFY(folderNames.contains(QStringLiteral("/")));
-    QVERIFY(folderNames.contains(QStringLiteral("Sub2")));
+    // Screen readers see the files and folders as the items of the lists, and nothing
+    // else: no hidden header, no item without a name.
+    const auto itemsOf = [](QWidget *list) {
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
+        QStringList items;
+        for (int i = 0; shown && i < shown->childCount(); ++i) {
+            QAccessibleInterface *item = shown->child(i);
+            items << (item->role() == QAccessible::ListItem ? item->text(QAccessible::Name)
+                                                             : QStringLiteral("(not a list item)"));
+        }
+        return items;
+    };
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.SOURCE_FILELIST)->role(), QAccessible::List);
+    QCOMPARE(itemsOf(dialog.SOURCE_FILELIST), kTeacherFiles);
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.SOURCE_DIRLIST)->role(), QAccessible::List);
+    QCOMPARE(itemsOf(dialog.SOURCE_DIRLIST), (expectedPath(room.home()) + QStringList{"sub", "Sub2"}));
 }
 
 void TestCopyDialog::directoryListOpensFolders()

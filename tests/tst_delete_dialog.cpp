@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 class TestDeleteDialog : public QObject {
     Q_OBJECT
@@ -23,6 +24,7 @@ private slots:
     void keysAnswer_data();
     void keysAnswer();
     void freshDialogWithTheBoxCheckedEachTime();
+    void opensOverTheActiveWindow();
     void longPatternWrapsAtSeparators_data();
     void longPatternWrapsAtSeparators();
 };
@@ -135,6 +137,30 @@ void TestDeleteDialog::freshDialogWithTheBoxCheckedEachTime()
     QCOMPARE(ASK_DELETE_MODE(QStringLiteral("b")), 1);
     QCOMPARE(checkedWhenShown, (QList<bool>{true, true}));
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+}
+
+// On a screen where the designed place lies off the window that asks, the question opens
+// centred on that window and belongs to it.
+void TestDeleteDialog::opensOverTheActiveWindow()
+{
+    QWidget owner;
+    owner.setGeometry(150, 200, 500, 350);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+
+    QPoint centre;
+    const QWindow *ownerSeen = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDEL_ACTION_DLG *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        centre = dialog->frameGeometry().center();
+        ownerSeen = dialog->windowHandle()->transientParent();
+        dialog->BTN_NEIN->click();
+    });
+    QCOMPARE(ASK_DELETE_MODE(QStringLiteral("/srv/room/*.*")), 0);
+    QCOMPARE(centre, owner.frameGeometry().center());
+    QCOMPARE(ownerSeen, owner.windowHandle());
 }
 
 void TestDeleteDialog::longPatternWrapsAtSeparators_data()

@@ -3,6 +3,7 @@
 
 #include "util/MSG_BOX.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,13 +37,16 @@ void TestMsgBox::whenShown(std::function<void(QMessageBox &)> act)
 void TestMsgBox::answers_data()
 {
     QTest::addColumn<int>("flags");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("key"); // 0: the title bar's close box
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("buttonCount");
     QTest::newRow("OK alone, Enter") << MB_OK << int(Qt::Key_Return) << IDOK << 1;
     QTest::newRow("OK alone, Escape") << MB_OK << int(Qt::Key_Escape) << IDOK << 1;
     QTest::newRow("OK and Cancel, Enter") << MB_OKCANCEL << int(Qt::Key_Return) << IDOK << 2;
     QTest::newRow("OK and Cancel, Escape") << MB_OKCANCEL << int(Qt::Key_Escape) << IDCANCEL << 2;
+    // The close box answers as Escape does.
+    QTest::newRow("OK alone, close box") << MB_OK << 0 << IDOK << 1;
+    QTest::newRow("OK and Cancel, close box") << MB_OKCANCEL << 0 << IDCANCEL << 2;
 }
 
 void TestMsgBox::answers()
@@ -52,12 +56,19 @@ void TestMsgBox::answers()
     QFETCH(int, expected);
     QFETCH(int, buttonCount);
     int buttonsSeen = 0;
+    QString announced;
     whenShown([&](QMessageBox &box) {
         buttonsSeen = int(box.buttons().size());
-        QTest::keyClick(&box, Qt::Key(key));
+        announced = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name);
+        if (key == 0)
+            box.close();
+        else
+            QTest::keyClick(&box, Qt::Key(key));
     });
     QCOMPARE(MSG_BOX(QStringLiteral("Frage"), QStringLiteral("TRELVIX"), flags), expected);
     QCOMPARE(buttonsSeen, buttonCount);
+    // A screen reader announces the box by its title.
+    QCOMPARE(announced, QStringLiteral("TRELVIX"));
 }
 
 void TestMsgBox::showsTextAndTitle()
@@ -65,15 +76,19 @@ void TestMsgBox::showsTextAndTitle()
     const QString longFolder = QString(400, u'x');
     QString title = QStringLiteral("unset");
     QString text;
+    QString announced;
     whenShown([&](QMessageBox &box) {
         title = box.windowTitle();
         text = box.text();
+        announced = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name);
         box.button(QMessageBox::Cancel)->click();
     });
     QCOMPARE(MSG_BOX(QStringLiteral("Fehler beim Zugriff auf\r") + longFolder, QString(), MB_OKCANCEL), IDCANCEL);
     // An empty caption is a blank title bar, not the program's name the window system
     // puts into an empty title.
     QCOMPARE(title, QStringLiteral(" "));
+    // A screen reader announces such a box by what it says, not by the blank.
+    QCOMPARE(announced, text);
     // No cut at 255 characters: the whole folder name is shown, on its own line.
     QCOMPARE(text, QStringLiteral("Fehler beim Zugriff auf\n") + longFolder);
 }

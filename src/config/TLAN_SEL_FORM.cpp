@@ -19,12 +19,28 @@ TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
     setupUi(this);
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));
+    nameTheField();
     connect(LAN_SEL_BOX->lineEdit(), &QLineEdit::editingFinished, this, &TLAN_SEL_FORM::showOnlyAListedName);
     connect(LAN_SEL_BTN, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
 }
 
+// A window released while still shown loses its focus on the way: the field's editing
+// then ends when this form is already gone.
+TLAN_SEL_FORM::~TLAN_SEL_FORM() { LAN_SEL_BOX->lineEdit()->disconnect(this); }
+
 void TLAN_SEL_FORM::FormCreate() { setWindowTitle(QStringLiteral("Tarnivo SETUP")); }
+
+// The window has no label for the box. Where screen readers look for one, the toolkit
+// names a drop-down after its current item and its edit field after nothing, so the name
+// the form gives the box is put on the field, which takes the focus, and on the box as its
+// description.
+void TLAN_SEL_FORM::nameTheField()
+{
+    const QString name = LAN_SEL_BOX->accessibleName();
+    LAN_SEL_BOX->lineEdit()->setAccessibleName(name);
+    LAN_SEL_BOX->setAccessibleDescription(name);
+}
 
 // The edit field takes any text, but the name shown when editing ends (Enter, or the
 // focus moving on to "O&k") is the one whose file is loaded: a listed name typed in any

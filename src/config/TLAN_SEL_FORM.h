@@ -14,9 +14,11 @@ class TLAN_SEL_FORM : public QDialog, public Ui::TLAN_SEL_FORM {
     Q_OBJECT
 public:
     explicit TLAN_SEL_FORM(QWidget *parent = nullptr);
+    ~TLAN_SEL_FORM() override;
 
 private:
     void FormCreate();
+    void nameTheField();
     void showOnlyAListedName();
 };
 

@@ -8,6 +8,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -16,6 +20,27 @@ namespace {
 // The window system fills an empty title with the program's name; a caption left empty
 // on purpose shows a blank title bar, as the program's dialogs do.
 QString titleFor(const QString &caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
+
+// A dialog of its own (one without a parent window) belongs to the window that is active:
+// the window system is told so, which keeps it above that window, and where its designed
+// place lies off that window, as on a screen larger than the one it was designed for, it
+// opens centred on it.
+void placeOver(QDialog &dialog, QWidget *owner)
+{
+    if (!owner || dialog.parentWidget() || owner == &dialog)
+        return;
+    dialog.winId(); // the window handle exists from here on
+    dialog.windowHandle()->setTransientParent(owner->windowHandle());
+    const QRect over = owner->frameGeometry();
+    if (over.contains(QRect(dialog.pos(), dialog.frameSize())))
+        return;
+    QRect placed(QPoint(), dialog.frameSize());
+    placed.moveCenter(over.center());
+    const QRect screen = owner->screen()->availableGeometry();
+    placed.moveLeft(std::clamp(placed.left(), screen.left(), std::max(screen.left(), screen.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), screen.top(), std::max(screen.top(), screen.bottom() - placed.height() + 1)));
+    dialog.move(placed.topLeft());
+}
 
 // Qt's own windows, modal over the window that is active.
 class QtModal : public Modal {
@@ -29,6 +54,10 @@ public:
         box.setWindowTitle(titleFor(caption));
         box.setTextFormat(Qt::PlainText);
         box.setText(normalizeLineBreaks(text));
+        // A screen reader announces a window by its title; a box whose title bar is blank
+        // is announced by what it says.
+        if (caption.isEmpty())
+            box.setAccessibleName(box.text());
         if (flags == kOkAndCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setEscapeButton(QMessageBox::Cancel);
@@ -50,7 +79,11 @@ public:
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
     }
 
-    int execDialog(QDialog &dialog) override { return dialog.exec(); }
+    int execDialog(QDialog &dialog) override
+    {
+        placeOver(dialog, QApplication::activeWindow());
+        return dialog.exec();
+    }
 };
 
 // Puts the real one in force while the program starts.

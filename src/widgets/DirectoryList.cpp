@@ -1,29 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/DirectoryList.h"
 
+#include "widgets/FolderIcon.h"
 #include "widgets/FolderListing.h"
 #include "util/JOIN_PATH.h"
 
 #include <QDir>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kStep = 12; // how far each folder stands in from the one above it
+
+// Draws each folder as far in as its depth.
+class IndentingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + indentOf(index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(indentOf(index), 0);
+    }
+
+private:
+    static int indentOf(const QModelIndex &index) { return index.data(kDepthRole).toInt() * kStep; }
+};
 
 } // namespace
 
 DirectoryList::DirectoryList(QWidget *parent)
-    : QTreeWidget(parent)
+    : QListWidget(parent)
 {
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
-    setIndentation(12);
-    connect(this, &QTreeWidget::itemDoubleClicked, this, &DirectoryList::openItem);
+    setItemDelegate(new IndentingDelegate(this));
+    // Small icons, as lists of names have them, rather than a list view's large ones.
+    setIconSize(QSize(16, 16));
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryList::openItem);
 }
 
 bool DirectoryList::setCurrentFolder(const QString &folder)
@@ -46,41 +68,37 @@ void DirectoryList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QListWidget::keyPressEvent(event);
 }
 
-void DirectoryList::openItem(QTreeWidgetItem *item)
+void DirectoryList::openItem(QListWidgetItem *item)
 {
-    const QString folder = item->data(0, kPathRole).toString();
+    const QString folder = item->data(kPathRole).toString();
     if (folder != m_currentFolder && !setCurrentFolder(folder))
         emit folderNotOpened(folder);
 }
 
-// One item per folder on the path, each the child of the one above, with the subfolders
-// as children of the current folder's item; so the tree indents each level once.
+void DirectoryList::addFolder(const QString &name, const QString &path, int depth, bool onThePath)
+{
+    auto *item = new QListWidgetItem(folderIcon(onThePath ? FolderLook::Open : FolderLook::Closed), name, this);
+    item->setData(kPathRole, path);
+    item->setData(kDepthRole, depth);
+}
+
 void DirectoryList::showFolder(const QString &folder, const QStringList &subfolders)
 {
     clear();
     m_currentFolder = folder;
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-
-    auto *pathItem = new QTreeWidgetItem(this, {QDir::rootPath()});
-    pathItem->setData(0, kPathRole, QDir::rootPath());
-    pathItem->setIcon(0, openIcon);
+    addFolder(QDir::rootPath(), QDir::rootPath(), 0, true);
     QString path = QDir::rootPath();
+    int depth = 0;
     for (const QString &name : folder.split(u'/', Qt::SkipEmptyParts)) {
         path = JOIN_PATH(path, name);
-        pathItem = new QTreeWidgetItem(pathItem, {oneLineName(name)});
-        pathItem->setData(0, kPathRole, path);
-        pathItem->setIcon(0, openIcon);
+        addFolder(oneLineName(name), path, ++depth, true);
     }
-    for (const QString &name : subfolders) {
-        auto *item = new QTreeWidgetItem(pathItem, {oneLineName(name)});
-        item->setData(0, kPathRole, JOIN_PATH(folder, name));
-        item->setIcon(0, closedIcon);
-    }
-    expandAll();
-    setCurrentItem(pathItem);
-    scrollToItem(pathItem);
+    QListWidgetItem *current = item(count() - 1);
+    for (const QString &name : subfolders)
+        addFolder(oneLineName(name), JOIN_PATH(folder, name), depth + 1, false);
+    setCurrentItem(current);
+    scrollToItem(current);
 }

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directory list: one folder, its current folder, shown as the path from the root down
-// to it, then its own subfolders. The teacher opens a subfolder (or a folder on the path)
-// by a double-click or Enter; code reads and sets the current folder.
+// to it, each folder one step further in, then its own subfolders one step further still.
+// It is a plain list, as screen readers read it: one item per folder, no header. The
+// teacher opens a subfolder (or a folder on the path) by a double-click or Enter; code
+// reads and sets the current folder.
 
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
-#include <QTreeWidget>
 
-class DirectoryList : public QTreeWidget {
+class DirectoryList : public QListWidget {
     Q_OBJECT
 public:
     // Shows nothing until a folder is set.
@@ -27,11 +29,10 @@ signals:
 protected:
     // Enter opens the current item here rather than pressing the dialog's default button.
     void keyPressEvent(QKeyEvent *event) override;
-    // Every folder shown is open already: no branch marks to open or close them.
-    void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
 
 private:
-    void openItem(QTreeWidgetItem *item);
+    void openItem(QListWidgetItem *item);
+    void addFolder(const QString &name, const QString &path, int depth, bool onThePath);
     void showFolder(const QString &folder, const QStringList &subfolders);
 
     QString m_currentFolder;

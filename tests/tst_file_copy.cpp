@@ -14,6 +14,9 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <filesystem>
+#include <iterator>
+#include <string>
 #include <optional>
 
 #include <fcntl.h>
@@ -145,6 +148,34 @@ QStringList everythingIn(const QString &folder)
                                   QDir::Name);
 }
 
+} // namespace
+
+namespace {
+int openDescriptors()
+{
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return int(std::distance(std::filesystem::begin(entries), std::filesystem::end(entries)));
+}
+
+// How much of a copy has been written beside `folder`: into a hidden file there, or into
+// an unnamed file made in it (seen through this process's open descriptors).
+qint64 partWrittenBeside(const QString &folder)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(u'.'))
+            return QFileInfo(folder + u'/' + name).size();
+    }
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string linked = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && linked.starts_with(QFile::encodeName(folder + QStringLiteral("/#")).toStdString())) {
+            struct stat status {};
+            if (stat(entry.path().c_str(), &status) == 0)
+                return status.st_size;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 class TestFileCopy : public QObject {
@@ -295,10 +326,8 @@ void TestFileCopy::failureLeavesFolderAsItWas()
             if (step != failing)
                 return 0;
             askedFor = fullName;
-            // The data are on their way: a hidden file beside the target holds a part.
-            for (const QString &name : everythingIn(path(QStringLiteral("student"))))
-                if (name.startsWith(u'.'))
-                    partWrittenWhenAsked = QFileInfo(path(QStringLiteral("student/") + name)).size();
+            // The data are on their way: a file beside the target holds a part.
+            partWrittenWhenAsked = partWrittenBeside(path(QStringLiteral("student")));
             return failing == FileStep::CopyData ? ENOSPC : EACCES;
         });
     }
@@ -317,26 +346,29 @@ void TestFileCopy::failureLeavesFolderAsItWas()
     }
 }
 
-namespace {
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
-}
-} // namespace
 
 void TestFileCopy::preparedCopyWaitsForItsCommit_data()
 {
     QTest::addColumn<bool>("commit");
-    QTest::newRow("committed") << true;
-    QTest::newRow("discarded") << false;
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed, committed") << true << true;
+    QTest::newRow("unnamed, dropped") << false << true;
+    QTest::newRow("hidden file, committed") << true << false;
+    QTest::newRow("hidden file, dropped") << false << false;
 }
 
-// Between the steps the target is the student's older file, the copy waits complete in a
-// hidden file beside it, and nothing is held open; the commit puts it in place with the
-// older file's mode, the discard leaves the folder as it was.
+// Between the steps the target is the student's older file and the copy waits complete:
+// unnamed, holding one descriptor, where the file system offers that, else in a hidden
+// file beside it, holding none. The commit puts it in place with the older file's mode;
+// dropping it leaves the folder as it was.
 void TestFileCopy::preparedCopyWaitsForItsCommit()
 {
     QFETCH(bool, commit);
+    QFETCH(bool, unnamed);
+    if (!unnamed)
+        platform::setFaultInjector([](FileStep step, const QString &) {
+            return step == FileStep::MakeUnnamedFile ? EOPNOTSUPP : 0;
+        });
     const QString source = path(QStringLiteral("source/sheet.txt"));
     const QString target = path(QStringLiteral("student/sheet.txt"));
     const QByteArray content = patterned(300'000);
@@ -345,21 +377,27 @@ void TestFileCopy::preparedCopyWaitsForItsCommit()
     QCOMPARE(chmod(native(target).constData(), 0664), 0);
     const int descriptorsBefore = openDescriptors();
 
-    const std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
 
     QVERIFY(prepared);
-    QCOMPARE(openDescriptors(), descriptorsBefore);
     QCOMPARE(readFile(target), QByteArray("old"));
     const QStringList waiting = everythingIn(path(QStringLiteral("student")));
-    QCOMPARE(waiting.size(), 2);
-    QVERIFY(waiting.first().startsWith(u'.'));
-    QVERIFY(readFile(path(QStringLiteral("student/")) + waiting.first()) == content);
+    if (unnamed) {
+        QCOMPARE(openDescriptors(), descriptorsBefore + 1);
+        QCOMPARE(waiting, QStringList{QStringLiteral("sheet.txt")});
+    } else {
+        QCOMPARE(openDescriptors(), descriptorsBefore);
+        QCOMPARE(waiting.size(), 2);
+        QVERIFY(waiting.first().startsWith(u".trelvix-"));
+        QVERIFY(readFile(path(QStringLiteral("student/")) + waiting.first()) == content);
+    }
 
     if (commit)
-        QVERIFY(platform::commitCopy(*prepared));
+        QVERIFY(platform::commitCopy(std::move(*prepared)));
     else
-        platform::discardCopy(*prepared);
+        prepared.reset();
 
+    QCOMPARE(openDescriptors(), descriptorsBefore);
     QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
     QVERIFY(readFile(target) == (commit ? content : QByteArray("old")));
     QCOMPARE(uint(statusOf(target).st_mode & 07777), 0664u);

@@ -6,6 +6,7 @@
 #include "platform/FileCopy.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -14,13 +15,16 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <atomic>
 #include <filesystem>
 #include <iterator>
-#include <string>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -148,6 +152,19 @@ QStringList everythingIn(const QString &folder)
                                   QDir::Name);
 }
 
+// Copies are made as where the file system has no unnamed files.
+void withoutUnnamedFiles()
+{
+    platform::setFaultInjector([](FileStep step, const QString &) {
+        return step == FileStep::MakeUnnamedFile ? EOPNOTSUPP : 0;
+    });
+}
+
+QStringList hiddenCopiesIn(const QString &folder)
+{
+    return everythingIn(folder).filter(QRegularExpression(QStringLiteral("^\\.trelvix-")));
+}
+
 } // namespace
 
 namespace {
@@ -196,6 +213,13 @@ private slots:
     void newFileIsMadeAsCpMakesIt();
     void holesStayHoles_data();
     void holesStayHoles();
+    void droppedCopyNeverLands_data();
+    void droppedCopyNeverLands();
+    void deadProgramLeavesNothingVisible_data();
+    void deadProgramLeavesNothingVisible();
+    void leftoversOfAnotherProgramAreRemoved();
+    void targetChangedSincePrepareIsJudgedAgain_data();
+    void targetChangedSincePrepareIsJudgedAgain();
 
 private:
     bool fileSystemKeepsAcls();
@@ -578,6 +602,190 @@ void TestFileCopy::holesStayHoles()
     // Between the data, and after the last of it, the copy reads as zeros.
     QVERIFY(image.seek(dataAt.first() + 4096) && image.read(4096) == QByteArray(4096, '\0'));
     QVERIFY(image.seek(kSize - 4096 * 2) && image.read(4096) == QByteArray(4096, '\0'));
+}
+
+void TestFileCopy::droppedCopyNeverLands_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("stopped while written") << QStringLiteral("stop") << true;
+    QTest::newRow("all dropped while written, unnamed") << QStringLiteral("written") << true;
+    QTest::newRow("all dropped while written, hidden file") << QStringLiteral("written") << false;
+    QTest::newRow("all dropped while waiting, unnamed") << QStringLiteral("waiting") << true;
+    QTest::newRow("all dropped while waiting, hidden file") << QStringLiteral("waiting") << false;
+}
+
+// A copy of three pieces that is stopped, or dropped with all others, while its first
+// piece is written goes no further than the next piece; one dropped while it waits is
+// never put in place. Either way the student's file stays and nothing is left beside it.
+void TestFileCopy::droppedCopyNeverLands()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, unnamed);
+    const QString source = path(QStringLiteral("source/film.bin"));
+    const QString target = path(QStringLiteral("student/film.bin"));
+    makeSource(source, patterned(12 * 1024 * 1024));
+    writeFile(target, "old");
+    std::atomic_bool stop = false;
+    platform::setFaultInjector([&](FileStep step, const QString &) {
+        if (step == FileStep::MakeUnnamedFile)
+            return unnamed ? 0 : EOPNOTSUPP;
+        if (step == FileStep::CopyData && when == u"stop")
+            stop = true;
+        else if (step == FileStep::CopyData && when == u"written")
+            platform::discardPreparedCopies();
+        return 0;
+    });
+
+    errno = 0;
+    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target, &stop);
+    if (when == u"waiting") {
+        QVERIFY(prepared);
+        platform::discardPreparedCopies();
+        errno = 0;
+        QVERIFY(!platform::commitCopy(std::move(*prepared)));
+        prepared.reset();
+    }
+    const int reported = errno;
+
+    QVERIFY(!prepared);
+    QCOMPARE(reported, ECANCELED);
+    QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("film.bin")});
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(platform::takeHiddenFilesLeft(), QStringList());
+}
+
+void TestFileCopy::deadProgramLeavesNothingVisible_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed") << true;
+    QTest::newRow("hidden file") << false;
+}
+
+// A program killed while it prepares a copy leaves nothing a student sees where the
+// file system has unnamed files; elsewhere its hidden file goes with the next copy into
+// that folder.
+void TestFileCopy::deadProgramLeavesNothingVisible()
+{
+    QFETCH(bool, unnamed);
+    const QString student = path(QStringLiteral("student"));
+    const QString source = path(QStringLiteral("source/film.bin"));
+    makeSource(source, patterned(12 * 1024 * 1024));
+    makeSource(path(QStringLiteral("source/sheet.txt")), "sheet");
+    writeFile(student + QStringLiteral("/film.bin"), "old");
+    int pipeEnds[2];
+    QCOMPARE(pipe(pipeEnds), 0);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        platform::setFaultInjector([&](FileStep step, const QString &) {
+            if (step == FileStep::MakeUnnamedFile)
+                return unnamed ? 0 : EOPNOTSUPP;
+            if (write(pipeEnds[1], "!", 1) == 1)
+                pause(); // the first piece is written; here the program dies
+            return 0;
+        });
+        platform::prepareCopy(source, student + QStringLiteral("/film.bin"));
+        _exit(1);
+    }
+    QVERIFY(child > 0);
+    pollfd halfway{pipeEnds[0], POLLIN, 0};
+    const bool wasHalfway = poll(&halfway, 1, 30'000) == 1;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    QVERIFY(wasHalfway);
+
+    QCOMPARE(hiddenCopiesIn(student).size(), unnamed ? 0 : 1);
+    if (!unnamed)
+        withoutUnnamedFiles();
+    QVERIFY(platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+    QCOMPARE(everythingIn(student), (QStringList{QStringLiteral("film.bin"), QStringLiteral("sheet.txt")}));
+    QCOMPARE(readFile(student + QStringLiteral("/film.bin")), QByteArray("old"));
+}
+
+// Hidden files of copies that another program left (of this version or an older one) are
+// removed by the first copy into the folder; a folder of such a name and the student's
+// own hidden files stay.
+void TestFileCopy::leftoversOfAnotherProgramAreRemoved()
+{
+    const QString student = path(QStringLiteral("student"));
+    makeSource(path(QStringLiteral("source/sheet.txt")), "sheet");
+    for (const char *name : {".trelvix-3k9xq0az81mf", ".trelvix-4711.1x2y3z-9qwe8rty", ".notes"})
+        writeFile(student + u'/' + QLatin1String(name), "left behind");
+    QVERIFY(QDir().mkpath(student + QStringLiteral("/.trelvix-folder")));
+
+    QVERIFY(platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+
+    QCOMPARE(everythingIn(student),
+             (QStringList{QStringLiteral(".notes"), QStringLiteral(".trelvix-folder"), QStringLiteral("sheet.txt")}));
+}
+
+void TestFileCopy::targetChangedSincePrepareIsJudgedAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<int>("error");     // 0: the copy lands
+    QTest::addColumn<uint>("mode");     // of what stands under the name afterwards
+    QTest::addColumn<bool>("students"); // owned by the student afterwards
+
+    QTest::newRow("made read-only") << QStringLiteral("read-only") << true << EACCES << 0444u << true;
+    QTest::newRow("made a folder") << QStringLiteral("folder") << true << EISDIR << 0755u << false;
+    QTest::newRow("saved anew by the student") << QStringLiteral("saved") << true << 0 << 0640u << true;
+    QTest::newRow("new file, unnamed") << QStringLiteral("new") << true << 0 << 0600u << true;
+    QTest::newRow("new file, hidden file") << QStringLiteral("new") << false << 0 << 0600u << true;
+}
+
+// What stands under the target's name changes between the prepare and the commit: the
+// commit judges it as a copy begun at that moment would, and a file that is replaced
+// keeps the owner and mode it has then.
+void TestFileCopy::targetChangedSincePrepareIsJudgedAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, unnamed);
+    QFETCH(int, error);
+    QFETCH(uint, mode);
+    QFETCH(bool, students);
+    if (!unnamed)
+        withoutUnnamedFiles();
+    const Umask umask(022);
+    const QString source = path(QStringLiteral("source/sheet.txt"));
+    const QString target = path(QStringLiteral("student/sheet.txt"));
+    makeSource(source, "the teacher's sheet");
+    if (change != u"new") {
+        writeFile(target, "old");
+        QCOMPARE(chown(native(target).constData(), kNobody, kNoGroup), 0);
+        QCOMPARE(chmod(native(target).constData(), 0664), 0);
+    }
+
+    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+    QVERIFY(prepared);
+    if (change == u"read-only") {
+        QCOMPARE(chmod(native(target).constData(), 0444), 0);
+    } else if (change == u"folder") {
+        QCOMPARE(unlink(native(target).constData()), 0);
+        QVERIFY(QDir().mkpath(target));
+    } else {
+        const QString saved = path(QStringLiteral("saved"));
+        writeFile(saved, "the student's");
+        QCOMPARE(chown(native(saved).constData(), kNobody, kNoGroup), 0);
+        QCOMPARE(chmod(native(saved).constData(), change == u"new" ? 0600 : 0640), 0);
+        QCOMPARE(rename(native(saved).constData(), native(target).constData()), 0);
+    }
+    errno = 0;
+    const bool landed = platform::commitCopy(std::move(*prepared));
+    const int reported = errno;
+
+    QCOMPARE(landed, error == 0);
+    if (!landed)
+        QCOMPARE(reported, error);
+    const struct stat status = statusOf(target);
+    QCOMPARE(uint(status.st_mode & 07777), mode);
+    QCOMPARE(status.st_uid == kNobody, students);
+    if (error != EISDIR)
+        QCOMPARE(readFile(target), landed ? QByteArray("the teacher's sheet") : QByteArray("old"));
+    QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

@@ -405,7 +405,7 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
     const Descriptor folder = openFolder(prepared.m_folder);
     if (!folder.isOpen())
         return std::nullopt;
-    removeLeftoversOnce(folder.get());
+    removeLeftoversOnce(folder.get(), prepared.m_folder);
     const Target existing = inspectTarget(folder.get(), prepared.m_name);
     if (!existing.mayReplace)
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct Record {
     std::shared_mutex commits;
     std::multiset<std::pair<QByteArray, QByteArray>> hidden; // folder path, name
     std::vector<QByteArray> left;                            // full names that stayed
-    std::set<std::pair<dev_t, ino_t>> searchedFolders;
+    std::set<std::tuple<QByteArray, dev_t, ino_t>> searchedFolders; // by path, as inodes are reused
     pid_t markedProcess = 0;
     QByteArray processMark;
 };
@@ -85,7 +86,7 @@ QByteArray newHiddenName()
     return kHiddenPrefix.toByteArray() + processMark() + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-void removeLeftoversOnce(int folder)
+void removeLeftoversOnce(int folder, const QByteArray &folderPath)
 {
     struct stat status {};
     if (fstat(folder, &status) != 0)
@@ -93,7 +94,7 @@ void removeLeftoversOnce(int folder)
     Record &r = record();
     {
         const std::lock_guard lock(r.mutex);
-        if (!r.searchedFolders.insert({status.st_dev, status.st_ino}).second)
+        if (!r.searchedFolders.insert({folderPath, status.st_dev, status.st_ino}).second)
             return;
     }
     const int failure = errno;

@@ -14,11 +14,12 @@ namespace platform {
 // A new name for a hidden file: ".trelvix-", the mark of this process, and a random part.
 QByteArray newHiddenName();
 
-// Removes, the first time this process copies into `folder` (open, O_PATH is enough), the
+// Removes, the first time this process copies into `folder` (open, O_PATH is enough; its
+// path is `folderPath`), the
 // hidden files that other processes left there: names that begin with ".trelvix-" but do
 // not carry this process's mark. A process that is still copying there itself keeps its
 // own.
-void removeLeftoversOnce(int folder);
+void removeLeftoversOnce(int folder, const QByteArray &folderPath);
 
 // Removes the hidden file `name` of `folder` (whose path is `folderPath`; the path alone
 // when `folder` is -1), waiting a little

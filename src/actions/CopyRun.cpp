@@ -29,6 +29,21 @@ bool goOnAfterFailure(const QString &name, const QString &folder)
 // A copy that failed for want of room on the disk or in the student's quota.
 bool shortOfRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
+// The hidden files of failed copies that would not go even after a while (a share that
+// refused their removal) are named to the teacher: left unnoticed, they would fill the
+// students' folders and quotas.
+void tellOfHiddenFilesLeft()
+{
+    constexpr qsizetype kNamesShown = 10;
+    const QStringList left = platform::takeHiddenFilesLeft();
+    if (left.isEmpty())
+        return;
+    QString message = GET_TEXT(1530) + u'\r' + left.first(std::min(left.size(), kNamesShown)).join(u'\r');
+    if (left.size() > kNamesShown)
+        message += QStringLiteral("\r...");
+    MSG_BOX(message, GET_TEXT(1601), MB_OK);
+}
+
 bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
                           RunProgress &progress)
 {
@@ -228,9 +243,10 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
 {
     const qsizetype copies = names.size() * folders.size();
     workers = int(std::min<qsizetype>(workers, copies));
-    if (workers <= 1)
-        return copyOneAfterTheOther(sourceFolder, names, folders, progress);
-    return ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+    const bool completed = workers <= 1 ? copyOneAfterTheOther(sourceFolder, names, folders, progress)
+                                        : ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+    tellOfHiddenFilesLeft();
+    return completed;
 }
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)

@@ -31,6 +31,9 @@ inline constexpr int kCopyWorkers = 8;
 // of them before returning; platform::discardPreparedCopies, called from elsewhere (a quit,
 // a signal), ends the run the same way, without a further question.
 //
+// Hidden files of failed copies that the file system would not let go are named at the
+// end, under text 1530.
+//
 // `progress` hears of a folder when its first copy is begun, from any thread, and that
 // it is finished once its last copy is in place (or it had none to get).
 bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,

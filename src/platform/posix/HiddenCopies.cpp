@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posix/HiddenCopies.h"
 
+#include "platform/FaultInjection.h"
 #include "platform/FileCopy.h"
 #include "platform/NativeName.h"
 
@@ -62,21 +63,35 @@ QByteArray processMark()
     return r.processMark;
 }
 
-bool removeWithPatience(int folder, const char *name)
-{
-    if (unlinkat(folder, name, 0) == 0 || errno == ENOENT)
-        return true;
-    for (const std::chrono::milliseconds wait : kRemovalWaits) {
-        std::this_thread::sleep_for(wait);
-        if (unlinkat(folder, name, 0) == 0 || errno == ENOENT)
-            return true;
-    }
-    return false;
-}
-
 QByteArray fullName(const QByteArray &folderPath, const QByteArray &name)
 {
     return folderPath.endsWith('/') ? folderPath + name : folderPath + '/' + name;
+}
+
+bool removeOnce(int folder, const QByteArray &folderPath, const QByteArray &name)
+{
+    if (const int fault = injectedFault(FileStep::RemoveHiddenCopy, fromNativeName(fullName(folderPath, name)))) {
+        errno = fault;
+        return false;
+    }
+    const bool byPath = folder < 0;
+    return unlinkat(byPath ? AT_FDCWD : folder, (byPath ? fullName(folderPath, name) : name).constData(), 0) == 0
+           || errno == ENOENT;
+}
+
+// Removes the hidden file; one that stays is kept for takeHiddenFilesLeft.
+void removeWithPatience(int folder, const QByteArray &folderPath, const QByteArray &name)
+{
+    if (removeOnce(folder, folderPath, name))
+        return;
+    for (const std::chrono::milliseconds wait : kRemovalWaits) {
+        std::this_thread::sleep_for(wait);
+        if (removeOnce(folder, folderPath, name))
+            return;
+    }
+    Record &r = record();
+    const std::lock_guard lock(r.mutex);
+    r.left.push_back(fullName(folderPath, name));
 }
 
 } // namespace
@@ -120,13 +135,7 @@ void removeLeftoversOnce(int folder, const QByteArray &folderPath)
 void removeHidden(int folder, const QByteArray &folderPath, const QByteArray &name)
 {
     const int failure = errno;
-    const bool removed = folder >= 0 ? removeWithPatience(folder, name.constData())
-                                     : removeWithPatience(AT_FDCWD, fullName(folderPath, name).constData());
-    if (!removed) {
-        Record &r = record();
-        const std::lock_guard lock(r.mutex);
-        r.left.push_back(fullName(folderPath, name));
-    }
+    removeWithPatience(folder, folderPath, name);
     CopyRecord::dropHidden(folderPath, name);
     errno = failure;
 }
@@ -162,12 +171,8 @@ void discardPreparedCopies()
         hidden = std::exchange(r.hidden, {});
     }
     const int failure = errno;
-    for (const auto &[folderPath, name] : hidden) {
-        if (!removeWithPatience(AT_FDCWD, fullName(folderPath, name).constData())) {
-            const std::lock_guard lock(r.mutex);
-            r.left.push_back(fullName(folderPath, name));
-        }
-    }
+    for (const auto &[folderPath, name] : hidden)
+        removeWithPatience(-1, folderPath, name);
     errno = failure;
 }
 
@@ -181,7 +186,8 @@ QStringList takeHiddenFilesLeft()
     }
     QStringList stayed;
     for (const QByteArray &name : left) {
-        if (unlink(name.constData()) != 0 && errno != ENOENT)
+        const int fault = injectedFault(FileStep::RemoveHiddenCopy, fromNativeName(name));
+        if (fault != 0 || (unlink(name.constData()) != 0 && errno != ENOENT))
             stayed << fromNativeName(name);
     }
     return stayed;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -330,7 +331,7 @@ struct PreparedCopySteps {
     static std::optional<PreparedCopy> prepare(const QString &source, const QString &target,
                                                const std::atomic_bool *stop);
     static bool commit(PreparedCopy copy, bool judgeAgain);
-    static Placing putInPlace(PreparedCopy &copy, int folder);
+    static Placing putInPlace(PreparedCopy &copy, int folder, bool judgeAgain);
     static Placing linkInPlace(PreparedCopy &copy, int folder);
 };
 
@@ -463,11 +464,39 @@ Placing PreparedCopySteps::linkInPlace(PreparedCopy &copy, int folder)
     return Placing::Failed;
 }
 
-Placing PreparedCopySteps::putInPlace(PreparedCopy &copy, int folder)
+// A hidden file is renamed over the target. With `judgeAgain`, where the prepare found no
+// target, the rename is one that fails when a name appeared meanwhile (one request where
+// a look and a rename would be two); a file system that cannot do that gets the look.
+Placing PreparedCopySteps::putInPlace(PreparedCopy &copy, int folder, bool judgeAgain)
 {
+    if (judgeAgain && copy.m_seen.present) {
+        const std::optional<TargetMark> now = markNow(folder, copy.m_name);
+        if (!now)
+            return Placing::Failed;
+        if (*now != copy.m_seen)
+            return Placing::TargetChanged;
+    }
     if (copy.m_temporaryName.isEmpty())
         return linkInPlace(copy, folder);
-    if (renameat(folder, copy.m_temporaryName.constData(), folder, copy.m_name.constData()) != 0)
+    const char *from = copy.m_temporaryName.constData();
+    const char *to = copy.m_name.constData();
+    int renamed = -1;
+    if (judgeAgain && !copy.m_seen.present) {
+        renamed = renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EEXIST)
+            return Placing::TargetChanged;
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            const std::optional<TargetMark> now = markNow(folder, copy.m_name);
+            if (!now)
+                return Placing::Failed;
+            if (now->present)
+                return Placing::TargetChanged;
+            renamed = renameat(folder, from, folder, to);
+        }
+    } else {
+        renamed = renameat(folder, from, folder, to);
+    }
+    if (renamed != 0)
         return Placing::Failed;
     CopyRecord::dropHidden(copy.m_folder, std::exchange(copy.m_temporaryName, QByteArray()));
     return Placing::Done;
@@ -491,14 +520,7 @@ bool PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
             errno = fault;
             return false;
         }
-        if (judgeAgain) {
-            const std::optional<TargetMark> now = markNow(folder.get(), copy.m_name);
-            if (!now)
-                return false;
-            placing = *now == copy.m_seen ? putInPlace(copy, folder.get()) : Placing::TargetChanged;
-        } else {
-            placing = putInPlace(copy, folder.get());
-        }
+        placing = putInPlace(copy, folder.get(), judgeAgain);
     }
     if (placing != Placing::TargetChanged)
         return placing == Placing::Done;

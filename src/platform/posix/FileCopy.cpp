@@ -94,8 +94,11 @@ struct TemporaryFile {
 std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folderPath, const QString &target,
                                              mode_t mode)
 {
-    const int fault = injectedFault(FileStep::MakeUnnamedFile, target);
-    const int unnamed = fault != 0 ? (errno = fault, -1) : openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    int unnamed = -1;
+    if (const int fault = injectedFault(FileStep::MakeUnnamedFile, target))
+        errno = fault;
+    else
+        unnamed = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (unnamed >= 0)
         return TemporaryFile{unnamed, QByteArray()};
     if (!noUnnamedFiles(errno))

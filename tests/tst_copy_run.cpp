@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
 
 #include <sys/stat.h>
@@ -125,6 +126,8 @@ private slots:
     void copyButtonOffersTheClearingFirst();
     void clearingBeforeTheCopySparesTheTeachersFolder();
     void replacedFilesStayTheStudents();
+    void hiddenFileThatWillNotGoIsTold_data();
+    void hiddenFileThatWillNotGoIsTold();
 };
 
 void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
@@ -389,6 +392,50 @@ void TestCopyRun::replacedFilesStayTheStudents()
     QCOMPARE(replaced.st_mode & 07777, mode_t(0664));
     QCOMPARE(made.st_uid, uid_t(0));
     QCOMPARE(made.st_mode & 07777, mode_t(0600));
+}
+
+void TestCopyRun::hiddenFileThatWillNotGoIsTold_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::newRow("refused for a moment") << 2;
+    QTest::newRow("refused for good") << 1000;
+}
+
+// A share without unnamed files that refuses, for a while after the close, to remove the
+// hidden file of PC01's failed a.txt: the removal is tried again, and a file that stays
+// is named to the teacher before the run's last message.
+void TestCopyRun::hiddenFileThatWillNotGoIsTold()
+{
+    QFETCH(int, refusals);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    const QString failing = room.path(QStringLiteral("room/PC01/a.txt"));
+    std::atomic_int refused = 0;
+    platform::setFaultInjector([&](platform::FileStep step, const QString &target) {
+        if (step == platform::FileStep::MakeUnnamedFile)
+            return EOPNOTSUPP;
+        if (step == platform::FileStep::ReplaceTarget && target == failing)
+            return EACCES;
+        if (step == platform::FileStep::RemoveHiddenCopy && refused < refusals) {
+            ++refused;
+            return EBUSY;
+        }
+        return 0;
+    });
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    const QStringList hidden =
+        QDir(room.path(QStringLiteral("room/PC01"))).entryList({QStringLiteral(".trelvix-*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(hidden.size(), refusals > 2 ? 1 : 0);
+    QStringList told{noteFor(room, "a.txt", "PC01"), kCopied};
+    if (!hidden.isEmpty())
+        told.insert(1, QStringLiteral("Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:\r")
+                           + room.path(QStringLiteral("room/PC01/")) + hidden.first());
+    QCOMPARE(modal.messageTexts(), told);
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=A"});
 }
 
 QTEST_MAIN(TestCopyRun)

@@ -17,17 +17,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +63,7 @@ void makeRoom(const TestRoom &room)
     room.writeFile(u"room/PC01/a.txt"_s, "old");
     QCOMPARE(chmod(QFile::encodeName(room.path(u"room/PC01/a.txt"_s)).constData(), 0666), 0);
     room.writeFile(u"room/PC01/notes.txt"_s, "the student's notes");
+    room.writeFile(u"room/PC03/c.txt"_s, "old");
     for (const char *readOnly : {"room/PC03/b.txt", "room/PC04/c.txt", "room/PC05/a.txt"}) {
         room.writeFile(QLatin1String(readOnly), "read-only");
         QCOMPARE(chmod(QFile::encodeName(room.path(QLatin1String(readOnly))).constData(), 0444), 0);
@@ -75,6 +82,8 @@ int faultAt(FileStep step, const QString &where)
     return 0;
 }
 
+constexpr uid_t kStudent = 65534;
+
 // "name=content (mode)" for every entry of every student folder, hidden ones too.
 QStringList filesIn(const TestRoom &room)
 {
@@ -90,7 +99,8 @@ QStringList filesIn(const TestRoom &room)
             struct stat status {};
             lstat(QFile::encodeName(file.fileName()).constData(), &status);
             files << student + u'/' + name + u'=' + QString::fromLatin1(content.left(12)) + u'+'
-                         + QString::number(content.size()) + u" ("_s + QString::number(status.st_mode & 07777, 8) + u')';
+                         + QString::number(content.size()) + u" ("_s + QString::number(status.st_mode & 07777, 8) + u')'
+                         + (status.st_uid == kStudent ? u" the student's"_s : QString());
         }
     }
     return files;
@@ -154,17 +164,39 @@ private:
     std::set<QString> m_begun;
 };
 
+// While the first question is open, students change files whose copies may have been
+// prepared ahead: in PC03 one saves a new read-only a.txt and makes c.txt read-only, in
+// PC04 one saves a b.txt of their own that only they may read.
+void changeFilesPreparedAhead(const TestRoom &room)
+{
+    QCOMPARE(chmod(QFile::encodeName(room.path(u"room/PC03/c.txt"_s)).constData(), 0444), 0);
+    room.writeFile(u"room/PC03/a.txt"_s, "read-only");
+    QCOMPARE(chmod(QFile::encodeName(room.path(u"room/PC03/a.txt"_s)).constData(), 0444), 0);
+    const QByteArray saved = QFile::encodeName(room.path(u"room/PC04/saved"_s));
+    room.writeFile(u"room/PC04/saved"_s, "the student's");
+    QCOMPARE(chown(saved.constData(), kStudent, kStudent), 0);
+    QCOMPARE(chmod(saved.constData(), 0600), 0);
+    QCOMPARE(rename(saved.constData(), QFile::encodeName(room.path(u"room/PC04/b.txt"_s)).constData()), 0);
+}
+
 // Answers from the script; before a Cancel it gives the workers time to prepare copies
-// beyond the one asked about, which the Cancel must then remove.
+// beyond the one asked about, which the Cancel must then remove. It may change files in
+// the room while the first question is open, once copies ahead have been begun.
 class PatientTeacher : public ScriptedModal {
 public:
     RoomFaults *faults = nullptr;
+    std::function<void()> atFirstQuestion;
     bool askedOnlyByTheCallingThread = true;
 
     int messageBox(const QString &text, const QString &caption, int flags) override
     {
         if (std::this_thread::get_id() != m_callingThread)
             askedOnlyByTheCallingThread = false;
+        if (atFirstQuestion) {
+            if (faults)
+                faults->awaitCopiesAhead(4);
+            std::exchange(atFirstQuestion, {})();
+        }
         if (faults && !messageAnswers.isEmpty() && messageAnswers.first() == IDCANCEL)
             faults->awaitCopiesAhead(3);
         return ScriptedModal::messageBox(text, caption, flags);
@@ -207,7 +239,7 @@ struct RunResult {
     QStringList finished;
 };
 
-RunResult runCopy(int workers, const QList<int> &answers, bool racing)
+RunResult runCopy(int workers, const QList<int> &answers, bool racing, bool studentsChangeFiles = false)
 {
     TestRoom room;
     REGISTER_BASE_TEXTS();
@@ -218,6 +250,8 @@ RunResult runCopy(int workers, const QList<int> &answers, bool racing)
     RoomFaults faults(room);
     if (workers > 1)
         teacher.faults = &faults;
+    if (studentsChangeFiles)
+        teacher.atFirstQuestion = [&room] { changeFilesPreparedAhead(room); };
     RecordedProgress progress;
     QStringList folders;
     for (const QString &student : kStudents)
@@ -256,6 +290,9 @@ private slots:
     void initTestCase() { umask(022); }
     void sameAsOneCopyAfterTheOther_data();
     void sameAsOneCopyAfterTheOther();
+    void targetChangedWhileAskedIsJudgedAgain();
+    void nearlyFullShare_data();
+    void nearlyFullShare();
 };
 
 void TestCopyWorkers::sameAsOneCopyAfterTheOther_data()
@@ -298,6 +335,93 @@ void TestCopyWorkers::sameAsOneCopyAfterTheOther()
     QVERIFY(alone.files.contains(u"PC01/a.txt=A+1 (666)"_s));
     QCOMPARE(alone.finished, kStudents.first(foldersFinished));
     QCOMPARE(alone.files.contains(u"PC06/a.txt=A+1 (644)"_s), foldersFinished >= 5);
+}
+
+// Files whose copies were prepared ahead change while the first question is open: the
+// read-only a.txt and c.txt in PC03 are asked about, a new b.txt in PC04 stays its
+// student's.
+void TestCopyWorkers::targetChangedWhileAskedIsJudgedAgain()
+{
+    const RunResult alone = runCopy(1, {}, false, true);
+    const RunResult together = runCopy(4, {}, false, true);
+
+    QStringList questions = kQuestions;
+    questions.insert(1, u"PC03/a.txt"_s);
+    questions.insert(3, u"PC03/c.txt"_s);
+    QCOMPARE(alone.questions, questions);
+    QVERIFY(alone.files.contains(u"PC04/b.txt=BBBBBBBBBBBB+400000 (600) the student's"_s));
+    QCOMPARE(together.questions, alone.questions);
+    QCOMPARE(together.files, alone.files);
+}
+
+void TestCopyWorkers::nearlyFullShare_data()
+{
+    QTest::addColumn<int>("roomKiB"); // free beside the students' older sheets
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("room for one more sheet") << 600 << 0;
+    QTest::newRow("room for no sheet") << 100 << 12;
+}
+
+// Four student folders on a share that has room for one more 400 KiB sheet beside their
+// three older ones: one worker replaces sheet after sheet, each freeing the room the next
+// needs, and the workers, whose copies prepared ahead fill the share, must do the same.
+void TestCopyWorkers::nearlyFullShare()
+{
+    QFETCH(int, roomKiB);
+    QFETCH(int, questions);
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    const QStringList students{u"PC01"_s, u"PC02"_s, u"PC03"_s, u"PC04"_s};
+    constexpr int kSheetKiB = 400;
+    QTemporaryDir base;
+    const QString teacher = base.filePath(u"teacher"_s);
+    const QString share = base.filePath(u"share"_s);
+    QVERIFY(QDir().mkpath(teacher) && QDir().mkpath(share));
+    for (const QString &name : kNames) {
+        QFile sheet(teacher + u'/' + name);
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write(QByteArray(kSheetKiB * 1024, name.at(0).toLatin1()));
+    }
+    const QByteArray size = "size=" + QByteArray::number(students.size() * kNames.size() * kSheetKiB + roomKiB) + "k";
+    QVERIFY2(mount("tmpfs", QFile::encodeName(share).constData(), "tmpfs", 0, size.constData()) == 0, strerror(errno));
+    const auto unmount = qScopeGuard([&] { umount2(QFile::encodeName(share).constData(), MNT_DETACH); });
+
+    const auto run = [&](int workers) {
+        QStringList folders;
+        for (const QString &student : students) {
+            const QString folder = share + u'/' + student;
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            for (const QString &name : kNames) {
+                QFile old(folder + u'/' + name);
+                if (!old.open(QIODevice::WriteOnly) || old.write(QByteArray(kSheetKiB * 1024, 'o')) != kSheetKiB * 1024)
+                    qFatal("the share is too small for the older sheets");
+            }
+            folders << folder;
+        }
+        ScriptedModal teacherAnswers;
+        RecordedProgress progress;
+        const bool completed = copyIntoStudentFolders(teacher, kNames, folders, progress, workers);
+        QStringList result{completed ? u"completed"_s : u"cancelled"_s};
+        for (const AskedMessage &asked : teacherAnswers.messages)
+            result << asked.text;
+        for (const QString &folder : folders) {
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+                QFile file(folder + u'/' + name);
+                file.open(QIODevice::ReadOnly);
+                result << QFileInfo(folder).fileName() + u'/' + name + u'=' + QString::fromLatin1(file.read(1))
+                              + u'+' + QString::number(file.size());
+            }
+        }
+        return result;
+    };
+    const QStringList alone = run(1);
+    const QStringList together = run(4);
+
+    QCOMPARE(alone.size(), 1 + questions + 12);
+    QCOMPARE(alone.filter(u"=o+"_s).size(), questions);
+    QCOMPARE(together, alone);
 }
 
 QTEST_MAIN(TestCopyWorkers)

@@ -6,6 +6,7 @@
 #include "platform/FileCopy.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -14,10 +15,16 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -145,6 +152,47 @@ QStringList everythingIn(const QString &folder)
                                   QDir::Name);
 }
 
+// Copies are made as where the file system has no unnamed files.
+void withoutUnnamedFiles()
+{
+    platform::setFaultInjector([](FileStep step, const QString &) {
+        return step == FileStep::MakeUnnamedFile ? EOPNOTSUPP : 0;
+    });
+}
+
+QStringList hiddenCopiesIn(const QString &folder)
+{
+    return everythingIn(folder).filter(QRegularExpression(QStringLiteral("^\\.trelvix-")));
+}
+
+} // namespace
+
+namespace {
+int openDescriptors()
+{
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return int(std::distance(std::filesystem::begin(entries), std::filesystem::end(entries)));
+}
+
+// How much of a copy has been written beside `folder`: into a hidden file there, or into
+// an unnamed file made in it (seen through this process's open descriptors).
+qint64 partWrittenBeside(const QString &folder)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(u'.'))
+            return QFileInfo(folder + u'/' + name).size();
+    }
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string linked = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && linked.starts_with(QFile::encodeName(folder + QStringLiteral("/#")).toStdString())) {
+            struct stat status {};
+            if (stat(entry.path().c_str(), &status) == 0)
+                return status.st_size;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 class TestFileCopy : public QObject {
@@ -165,6 +213,13 @@ private slots:
     void newFileIsMadeAsCpMakesIt();
     void holesStayHoles_data();
     void holesStayHoles();
+    void droppedCopyNeverLands_data();
+    void droppedCopyNeverLands();
+    void deadProgramLeavesNothingVisible_data();
+    void deadProgramLeavesNothingVisible();
+    void leftoversOfAnotherProgramAreRemoved();
+    void targetChangedSincePrepareIsJudgedAgain_data();
+    void targetChangedSincePrepareIsJudgedAgain();
 
 private:
     bool fileSystemKeepsAcls();
@@ -295,10 +350,8 @@ void TestFileCopy::failureLeavesFolderAsItWas()
             if (step != failing)
                 return 0;
             askedFor = fullName;
-            // The data are on their way: a hidden file beside the target holds a part.
-            for (const QString &name : everythingIn(path(QStringLiteral("student"))))
-                if (name.startsWith(u'.'))
-                    partWrittenWhenAsked = QFileInfo(path(QStringLiteral("student/") + name)).size();
+            // The data are on their way: a file beside the target holds a part.
+            partWrittenWhenAsked = partWrittenBeside(path(QStringLiteral("student")));
             return failing == FileStep::CopyData ? ENOSPC : EACCES;
         });
     }
@@ -317,26 +370,29 @@ void TestFileCopy::failureLeavesFolderAsItWas()
     }
 }
 
-namespace {
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
-}
-} // namespace
 
 void TestFileCopy::preparedCopyWaitsForItsCommit_data()
 {
     QTest::addColumn<bool>("commit");
-    QTest::newRow("committed") << true;
-    QTest::newRow("discarded") << false;
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed, committed") << true << true;
+    QTest::newRow("unnamed, dropped") << false << true;
+    QTest::newRow("hidden file, committed") << true << false;
+    QTest::newRow("hidden file, dropped") << false << false;
 }
 
-// Between the steps the target is the student's older file, the copy waits complete in a
-// hidden file beside it, and nothing is held open; the commit puts it in place with the
-// older file's mode, the discard leaves the folder as it was.
+// Between the steps the target is the student's older file and the copy waits complete:
+// unnamed, holding one descriptor, where the file system offers that, else in a hidden
+// file beside it, holding none. The commit puts it in place with the older file's mode;
+// dropping it leaves the folder as it was.
 void TestFileCopy::preparedCopyWaitsForItsCommit()
 {
     QFETCH(bool, commit);
+    QFETCH(bool, unnamed);
+    if (!unnamed)
+        platform::setFaultInjector([](FileStep step, const QString &) {
+            return step == FileStep::MakeUnnamedFile ? EOPNOTSUPP : 0;
+        });
     const QString source = path(QStringLiteral("source/sheet.txt"));
     const QString target = path(QStringLiteral("student/sheet.txt"));
     const QByteArray content = patterned(300'000);
@@ -345,21 +401,27 @@ void TestFileCopy::preparedCopyWaitsForItsCommit()
     QCOMPARE(chmod(native(target).constData(), 0664), 0);
     const int descriptorsBefore = openDescriptors();
 
-    const std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
 
     QVERIFY(prepared);
-    QCOMPARE(openDescriptors(), descriptorsBefore);
     QCOMPARE(readFile(target), QByteArray("old"));
     const QStringList waiting = everythingIn(path(QStringLiteral("student")));
-    QCOMPARE(waiting.size(), 2);
-    QVERIFY(waiting.first().startsWith(u'.'));
-    QVERIFY(readFile(path(QStringLiteral("student/")) + waiting.first()) == content);
+    if (unnamed) {
+        QCOMPARE(openDescriptors(), descriptorsBefore + 1);
+        QCOMPARE(waiting, QStringList{QStringLiteral("sheet.txt")});
+    } else {
+        QCOMPARE(openDescriptors(), descriptorsBefore);
+        QCOMPARE(waiting.size(), 2);
+        QVERIFY(waiting.first().startsWith(u".trelvix-"));
+        QVERIFY(readFile(path(QStringLiteral("student/")) + waiting.first()) == content);
+    }
 
     if (commit)
-        QVERIFY(platform::commitCopy(*prepared));
+        QVERIFY(platform::commitCopy(std::move(*prepared)));
     else
-        platform::discardCopy(*prepared);
+        prepared.reset();
 
+    QCOMPARE(openDescriptors(), descriptorsBefore);
     QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
     QVERIFY(readFile(target) == (commit ? content : QByteArray("old")));
     QCOMPARE(uint(statusOf(target).st_mode & 07777), 0664u);
@@ -540,6 +602,190 @@ void TestFileCopy::holesStayHoles()
     // Between the data, and after the last of it, the copy reads as zeros.
     QVERIFY(image.seek(dataAt.first() + 4096) && image.read(4096) == QByteArray(4096, '\0'));
     QVERIFY(image.seek(kSize - 4096 * 2) && image.read(4096) == QByteArray(4096, '\0'));
+}
+
+void TestFileCopy::droppedCopyNeverLands_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("stopped while written") << QStringLiteral("stop") << true;
+    QTest::newRow("all dropped while written, unnamed") << QStringLiteral("written") << true;
+    QTest::newRow("all dropped while written, hidden file") << QStringLiteral("written") << false;
+    QTest::newRow("all dropped while waiting, unnamed") << QStringLiteral("waiting") << true;
+    QTest::newRow("all dropped while waiting, hidden file") << QStringLiteral("waiting") << false;
+}
+
+// A copy of three pieces that is stopped, or dropped with all others, while its first
+// piece is written goes no further than the next piece; one dropped while it waits is
+// never put in place. Either way the student's file stays and nothing is left beside it.
+void TestFileCopy::droppedCopyNeverLands()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, unnamed);
+    const QString source = path(QStringLiteral("source/film.bin"));
+    const QString target = path(QStringLiteral("student/film.bin"));
+    makeSource(source, patterned(12 * 1024 * 1024));
+    writeFile(target, "old");
+    std::atomic_bool stop = false;
+    platform::setFaultInjector([&](FileStep step, const QString &) {
+        if (step == FileStep::MakeUnnamedFile)
+            return unnamed ? 0 : EOPNOTSUPP;
+        if (step == FileStep::CopyData && when == u"stop")
+            stop = true;
+        else if (step == FileStep::CopyData && when == u"written")
+            platform::discardPreparedCopies();
+        return 0;
+    });
+
+    errno = 0;
+    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target, &stop);
+    if (when == u"waiting") {
+        QVERIFY(prepared);
+        platform::discardPreparedCopies();
+        errno = 0;
+        QVERIFY(!platform::commitCopy(std::move(*prepared)));
+        prepared.reset();
+    }
+    const int reported = errno;
+
+    QVERIFY(!prepared);
+    QCOMPARE(reported, ECANCELED);
+    QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("film.bin")});
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(platform::takeHiddenFilesLeft(), QStringList());
+}
+
+void TestFileCopy::deadProgramLeavesNothingVisible_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed") << true;
+    QTest::newRow("hidden file") << false;
+}
+
+// A program killed while it prepares a copy leaves nothing a student sees where the
+// file system has unnamed files; elsewhere its hidden file goes with the next copy into
+// that folder.
+void TestFileCopy::deadProgramLeavesNothingVisible()
+{
+    QFETCH(bool, unnamed);
+    const QString student = path(QStringLiteral("student"));
+    const QString source = path(QStringLiteral("source/film.bin"));
+    makeSource(source, patterned(12 * 1024 * 1024));
+    makeSource(path(QStringLiteral("source/sheet.txt")), "sheet");
+    writeFile(student + QStringLiteral("/film.bin"), "old");
+    int pipeEnds[2];
+    QCOMPARE(pipe(pipeEnds), 0);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        platform::setFaultInjector([&](FileStep step, const QString &) {
+            if (step == FileStep::MakeUnnamedFile)
+                return unnamed ? 0 : EOPNOTSUPP;
+            if (write(pipeEnds[1], "!", 1) == 1)
+                pause(); // the first piece is written; here the program dies
+            return 0;
+        });
+        platform::prepareCopy(source, student + QStringLiteral("/film.bin"));
+        _exit(1);
+    }
+    QVERIFY(child > 0);
+    pollfd halfway{pipeEnds[0], POLLIN, 0};
+    const bool wasHalfway = poll(&halfway, 1, 30'000) == 1;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    QVERIFY(wasHalfway);
+
+    QCOMPARE(hiddenCopiesIn(student).size(), unnamed ? 0 : 1);
+    if (!unnamed)
+        withoutUnnamedFiles();
+    QVERIFY(platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+    QCOMPARE(everythingIn(student), (QStringList{QStringLiteral("film.bin"), QStringLiteral("sheet.txt")}));
+    QCOMPARE(readFile(student + QStringLiteral("/film.bin")), QByteArray("old"));
+}
+
+// Hidden files of copies that another program left (of this version or an older one) are
+// removed by the first copy into the folder; a folder of such a name and the student's
+// own hidden files stay.
+void TestFileCopy::leftoversOfAnotherProgramAreRemoved()
+{
+    const QString student = path(QStringLiteral("student"));
+    makeSource(path(QStringLiteral("source/sheet.txt")), "sheet");
+    for (const char *name : {".trelvix-3k9xq0az81mf", ".trelvix-4711.1x2y3z-9qwe8rty", ".notes"})
+        writeFile(student + u'/' + QLatin1String(name), "left behind");
+    QVERIFY(QDir().mkpath(student + QStringLiteral("/.trelvix-folder")));
+
+    QVERIFY(platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+
+    QCOMPARE(everythingIn(student),
+             (QStringList{QStringLiteral(".notes"), QStringLiteral(".trelvix-folder"), QStringLiteral("sheet.txt")}));
+}
+
+void TestFileCopy::targetChangedSincePrepareIsJudgedAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<int>("error");     // 0: the copy lands
+    QTest::addColumn<uint>("mode");     // of what stands under the name afterwards
+    QTest::addColumn<bool>("students"); // owned by the student afterwards
+
+    QTest::newRow("made read-only") << QStringLiteral("read-only") << true << EACCES << 0444u << true;
+    QTest::newRow("made a folder") << QStringLiteral("folder") << true << EISDIR << 0755u << false;
+    QTest::newRow("saved anew by the student") << QStringLiteral("saved") << true << 0 << 0640u << true;
+    QTest::newRow("new file, unnamed") << QStringLiteral("new") << true << 0 << 0600u << true;
+    QTest::newRow("new file, hidden file") << QStringLiteral("new") << false << 0 << 0600u << true;
+}
+
+// What stands under the target's name changes between the prepare and the commit: the
+// commit judges it as a copy begun at that moment would, and a file that is replaced
+// keeps the owner and mode it has then.
+void TestFileCopy::targetChangedSincePrepareIsJudgedAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, unnamed);
+    QFETCH(int, error);
+    QFETCH(uint, mode);
+    QFETCH(bool, students);
+    if (!unnamed)
+        withoutUnnamedFiles();
+    const Umask umask(022);
+    const QString source = path(QStringLiteral("source/sheet.txt"));
+    const QString target = path(QStringLiteral("student/sheet.txt"));
+    makeSource(source, "the teacher's sheet");
+    if (change != u"new") {
+        writeFile(target, "old");
+        QCOMPARE(chown(native(target).constData(), kNobody, kNoGroup), 0);
+        QCOMPARE(chmod(native(target).constData(), 0664), 0);
+    }
+
+    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+    QVERIFY(prepared);
+    if (change == u"read-only") {
+        QCOMPARE(chmod(native(target).constData(), 0444), 0);
+    } else if (change == u"folder") {
+        QCOMPARE(unlink(native(target).constData()), 0);
+        QVERIFY(QDir().mkpath(target));
+    } else {
+        const QString saved = path(QStringLiteral("saved"));
+        writeFile(saved, "the student's");
+        QCOMPARE(chown(native(saved).constData(), kNobody, kNoGroup), 0);
+        QCOMPARE(chmod(native(saved).constData(), change == u"new" ? 0600 : 0640), 0);
+        QCOMPARE(rename(native(saved).constData(), native(target).constData()), 0);
+    }
+    errno = 0;
+    const bool landed = platform::commitCopy(std::move(*prepared));
+    const int reported = errno;
+
+    QCOMPARE(landed, error == 0);
+    if (!landed)
+        QCOMPARE(reported, error);
+    const struct stat status = statusOf(target);
+    QCOMPARE(uint(status.st_mode & 07777), mode);
+    QCOMPARE(status.st_uid == kNobody, students);
+    if (error != EISDIR)
+        QCOMPARE(readFile(target), landed ? QByteArray("the teacher's sheet") : QByteArray("old"));
+    QCOMPARE(everythingIn(path(QStringLiteral("student"))), QStringList{QStringLiteral("sheet.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

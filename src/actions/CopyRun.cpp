@@ -9,6 +9,7 @@
 #include "util/MSG_BOX.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -25,14 +26,34 @@ bool goOnAfterFailure(const QString &name, const QString &folder)
     return MSG_BOX(note, GET_TEXT(1601), MB_OKCANCEL) != IDCANCEL;
 }
 
+// A copy that failed for want of room on the disk or in the student's quota.
+bool shortOfRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// The hidden files of failed copies that would not go even after a while (a share that
+// refused their removal) are named to the teacher: left unnoticed, they would fill the
+// students' folders and quotas.
+void tellOfHiddenFilesLeft()
+{
+    constexpr qsizetype kNamesShown = 10;
+    const QStringList left = platform::takeHiddenFilesLeft();
+    if (left.isEmpty())
+        return;
+    QString message = GET_TEXT(1530) + u'\r' + left.first(std::min(left.size(), kNamesShown)).join(u'\r');
+    if (left.size() > kNamesShown)
+        message += QStringLiteral("\r...");
+    MSG_BOX(message, GET_TEXT(1601), MB_OK);
+}
+
 bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
                           RunProgress &progress)
 {
     for (const QString &folder : folders) {
         progress.working(folder);
         for (const QString &name : names) {
-            if (!platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name))
-                && !goOnAfterFailure(name, folder))
+            if (platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name)))
+                continue;
+            // Dropped by discardPreparedCopies: the run is being stopped.
+            if (errno == ECANCELED || !goOnAfterFailure(name, folder))
                 return false;
         }
         progress.finished(folder);
@@ -45,6 +66,11 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
 // them; the calling thread commits them in that order, asking after each failure. A copy
 // is begun only while fewer than `window` copies since the next to be committed are
 // prepared or being prepared.
+//
+// The copies prepared ahead take room on the disk that one worker would not have taken
+// yet: a copy whose preparing failed for want of room is made again at its turn, alone
+// (the workers wait, and every copy prepared ahead is dropped and prepared anew after it),
+// so that it fails only where it fails for one worker.
 class ConcurrentCopy {
 public:
     ConcurrentCopy(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
@@ -69,8 +95,11 @@ public:
     bool run()
     {
         for (qsizetype copy = 0; copy < m_copies; ++copy) {
-            const bool done = commit(copy);
-            if (!done && !goOnAfterFailure(nameOf(copy), folderOf(copy))) {
+            bool done = commit(copy);
+            if (!done && shortOfRoom(errno))
+                done = makeAlone(copy);
+            // ECANCELED: dropped by discardPreparedCopies, the run is being stopped.
+            if (!done && (errno == ECANCELED || !goOnAfterFailure(nameOf(copy), folderOf(copy)))) {
                 discardAll();
                 return false;
             }
@@ -89,6 +118,7 @@ private:
     struct Slot {
         bool ready = false;
         std::optional<platform::PreparedCopy> prepared; // nothing when the preparing failed
+        int error = 0;                                  // why it failed
     };
 
     const QString &nameOf(qsizetype copy) const { return m_names.at(copy % m_names.size()); }
@@ -100,32 +130,69 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_windowMoved.wait(lock, [this] {
-                return m_stopping || m_nextToBegin == m_copies || m_nextToBegin < m_nextToCommit + m_window;
+                return m_stopping
+                       || (!m_paused && m_nextToBegin < std::min(m_copies, m_nextToCommit + m_window));
             });
-            if (m_stopping || m_nextToBegin == m_copies)
+            if (m_stopping)
                 return;
             const qsizetype copy = m_nextToBegin++;
+            ++m_inHand;
+            // A copy prepared anew after a drop belongs to a folder already begun.
+            const bool folderBegun = copy % m_names.size() == 0 && copy / m_names.size() == m_foldersBegun;
+            if (folderBegun)
+                ++m_foldersBegun;
             lock.unlock();
-            if (copy % m_names.size() == 0)
+            if (folderBegun)
                 m_progress.working(folderOf(copy));
             std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(
                 JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)));
+            const int error = prepared ? 0 : errno;
             lock.lock();
-            slotOf(copy) = {true, std::move(prepared)};
-            m_prepared.notify_one();
+            slotOf(copy) = {true, std::move(prepared), error};
+            --m_inHand;
+            m_prepared.notify_all();
         }
     }
 
-    // Waits for `copy` to be prepared and puts it in place.
+    // Waits for `copy` to be prepared and puts it in place; errno tells why it failed.
     bool commit(qsizetype copy)
     {
-        std::optional<platform::PreparedCopy> prepared;
+        Slot slot;
         {
             std::unique_lock lock(m_mutex);
             m_prepared.wait(lock, [&] { return slotOf(copy).ready; });
-            prepared = std::exchange(slotOf(copy), Slot()).prepared;
+            slot = std::exchange(slotOf(copy), Slot());
         }
-        return prepared && platform::commitCopy(*prepared);
+        if (slot.prepared)
+            return platform::commitCopy(std::move(*slot.prepared));
+        errno = slot.error;
+        return false;
+    }
+
+    // Makes `copy` as one worker makes it: once no copy is being prepared, every copy
+    // prepared ahead is dropped, and the workers prepare them anew after this one.
+    bool makeAlone(qsizetype copy)
+    {
+        std::vector<Slot> ahead;
+        {
+            std::unique_lock lock(m_mutex);
+            m_paused = true;
+            m_prepared.wait(lock, [this] { return m_inHand == 0; });
+            for (qsizetype later = copy + 1; later < m_nextToBegin; ++later)
+                ahead.push_back(std::exchange(slotOf(later), Slot()));
+            m_nextToBegin = copy + 1;
+        }
+        ahead.clear();
+        const bool done = platform::copyFileReplacing(JOIN_PATH(m_sourceFolder, nameOf(copy)),
+                                                      JOIN_PATH(folderOf(copy), nameOf(copy)));
+        const int error = errno;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_paused = false;
+        }
+        m_windowMoved.notify_all();
+        errno = error;
+        return done;
     }
 
     void stopWorkers()
@@ -141,14 +208,12 @@ private:
         }
     }
 
-    // Removes every copy prepared so far, once no worker is preparing one any more.
+    // Removes every copy prepared so far; a copy being prepared stops at its next piece.
     void discardAll()
     {
+        platform::discardPreparedCopies();
         stopWorkers();
-        for (Slot &slot : m_slots) {
-            if (slot.prepared)
-                platform::discardCopy(*slot.prepared);
-        }
+        m_slots.clear();
     }
 
     const QString &m_sourceFolder;
@@ -164,6 +229,9 @@ private:
     std::vector<Slot> m_slots;             // copy i in slot i % window
     qsizetype m_nextToBegin = 0;
     qsizetype m_nextToCommit = 0;
+    qsizetype m_inHand = 0;       // copies being prepared
+    qsizetype m_foldersBegun = 0; // told to the progress
+    bool m_paused = false;        // while a copy is made alone
     bool m_stopping = false;
     std::vector<std::thread> m_workers; // last: started once everything above is in place
 };
@@ -175,9 +243,10 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
 {
     const qsizetype copies = names.size() * folders.size();
     workers = int(std::min<qsizetype>(workers, copies));
-    if (workers <= 1)
-        return copyOneAfterTheOther(sourceFolder, names, folders, progress);
-    return ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+    const bool completed = workers <= 1 ? copyOneAfterTheOther(sourceFolder, names, folders, progress)
+                                        : ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+    tellOfHiddenFilesLeft();
+    return completed;
 }
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)

@@ -8,11 +8,9 @@
 #include <QStringList>
 
 // How many copies are made at once. On a file server every step of a copy waits a round
-// trip, so copies made side by side finish in a fraction of the time. Chosen by
-// measurement (bench/README.md, "On a file server"): 5 sheets into 30 student folders
-// behind a round trip of 1 ms took 2.7 s with one worker, 0.82 s with 4, 0.60 s with 8,
-// 0.64 s with 16 and 0.75 s with 32; past 8 the threads only add work for the processor.
-// On a local disk 8 are no slower than one (bench/copying.md).
+// trip, so copies made side by side finish in a fraction of the time; past 8 the threads
+// only add work for the processor, and on a local disk 8 are no slower than one. Chosen
+// by measurement: bench/README.md ("On a file server") and bench/copying.md.
 inline constexpr int kCopyWorkers = 8;
 
 // Copies each of `names` from `sourceFolder` into each of `folders`, replacing files of
@@ -25,9 +23,16 @@ inline constexpr int kCopyWorkers = 8;
 // With more than one worker, `workers` threads prepare the copies ahead as hidden files
 // beside their targets, and the calling thread puts them in place and asks the questions,
 // in the order above; the workers never ask. At most twice `workers` copies are prepared
-// or being prepared at any time, whatever the number of folders: as many hidden files,
-// each at most the size of the largest source file, and no descriptor held by a copy
-// that waits to be put in place. Cancel removes every one of them before returning.
+// or being prepared at any time, whatever the number of folders: as many copies in
+// waiting (platform::PreparedCopy), each at most the size of the largest source file and
+// holding at most one descriptor. A copy that failed for want of room is made again at its
+// turn as one worker makes it, and a target that changed since its copy was prepared is
+// judged again then. Cancel stops the copies in hand between pieces and removes every one
+// of them before returning; platform::discardPreparedCopies, called from elsewhere (a quit,
+// a signal), ends the run the same way, without a further question.
+//
+// Hidden files of failed copies that the file system would not let go are named at the
+// end, under text 1530.
 //
 // `progress` hears of a folder when its first copy is begun, from any thread, and that
 // it is finished once its last copy is in place (or it had none to get).

@@ -4,16 +4,20 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
 
-// Copies the file `source` to the full name `target`. The data are written to a new hidden
-// file beside the target, which is renamed over the target only once it is complete: a
-// copy that fails leaves an existing target as it was and no partial file behind, and a
-// link planted under the target's name is replaced, never written through. The copy
-// keeps the source's modification time, and holes in the source stay holes.
+// Copies the file `source` to the full name `target`. The data are written to a new file
+// beside the target that no student sees (see PreparedCopy), which is put in the target's
+// place in one step only once it is complete: a copy that fails leaves an existing target
+// as it was and nothing behind, and a link planted under the target's name is replaced,
+// never written through. The copy keeps the source's modification time, and holes in the
+// source stay holes.
 //
 // A replaced file stays the student's: the copy takes over the target's owner, group and
 // access ACL as far as the program may set them (the owner only as root, the group only
@@ -24,30 +28,81 @@ namespace platform {
 // Fails, reporting by its result only, when the source is not a plain file that can be
 // read, when the target's folder cannot be opened or written, when the target is a folder,
 // or when it is a file without any write bit (a read-only file).
-// Sets errno when it fails.
+// Sets errno when it fails: ECANCELED when discardPreparedCopies stopped it.
 bool copyFileReplacing(const QString &source, const QString &target);
 
-// The same copy in two steps, so that copies can be made ready ahead of the moment they
-// are put in place: prepareCopy writes the whole copy, with everything said above, into
-// a hidden file beside the target and closes it; commitCopy renames it over the target;
-// discardCopy removes it and leaves the target as it was. A prepared copy holds no
-// descriptor, only its names; it takes disk room for one copy of the source until it
-// is committed or discarded.
-struct PreparedCopy {
-    QString target;
-    QByteArray folder;        // the target's folder, as prepared
-    QByteArray name;          // the target's name in it
-    QByteArray temporaryName; // the hidden file beside it
+// What stood under a target's name when its copy was prepared: a commit that finds
+// anything else there judges the target again.
+struct TargetMark {
+    bool present = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::int64_t changedSeconds = 0; // the status change time: a new mode, owner or ACL
+    std::int64_t changedNanoseconds = 0;
+
+    bool operator==(const TargetMark &) const = default;
 };
 
-// Nothing, with errno set and no hidden file left, when the copy fails for a reason
-// given above.
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target);
+// The same copy in two steps, so that copies can be made ready ahead of the moment they
+// are put in place: prepareCopy writes the whole copy, with everything said above; commitCopy
+// puts it in place; discarding it (or letting it go) leaves the target as it was.
+//
+// Where the file system offers unnamed files, the copy is one until its commit links it
+// into the folder: a program that dies leaves nothing behind, and the copy holds one open
+// descriptor while it waits. Elsewhere it waits in a hidden file beside its target, named
+// ".trelvix-" and a mark of this process, and holds no descriptor; the first copy into a
+// folder removes the hidden files that a program that died left there.
+class PreparedCopy {
+public:
+    PreparedCopy() = default;
+    ~PreparedCopy();
+    PreparedCopy(PreparedCopy &&other) noexcept;
+    PreparedCopy &operator=(PreparedCopy &&other) noexcept;
+    PreparedCopy(const PreparedCopy &) = delete;
+    PreparedCopy &operator=(const PreparedCopy &) = delete;
 
-// Renames the prepared copy over its target. When that fails the copy is discarded and
-// errno set.
-bool commitCopy(const PreparedCopy &copy);
+    const QString &target() const { return m_target; }
 
-void discardCopy(const PreparedCopy &copy);
+private:
+    friend struct PreparedCopySteps;
+    void release();
+
+    QString m_source;
+    QString m_target;
+    QByteArray m_folder;        // the target's folder, as prepared
+    QByteArray m_name;          // the target's name in it
+    QByteArray m_temporaryName; // the hidden file beside it; empty for an unnamed copy
+    int m_file = -1;            // the unnamed copy, open
+    TargetMark m_seen;
+    std::uint64_t m_generation = 0; // of the record of prepared copies, see discardPreparedCopies
+};
+
+// Nothing, with errno set and nothing left behind, when the copy fails for a reason given
+// above, or with ECANCELED when `stop` was set or discardPreparedCopies was called while
+// it was written: both are looked at between pieces of the data, so that a large copy in
+// hand stops at once.
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target,
+                                        const std::atomic_bool *stop = nullptr);
+
+// Puts the prepared copy in place, judging the target at this moment: when what stands
+// under its name is no longer what the prepare saw (a file made read-only, a new file, a
+// folder), the prepared copy is dropped and the copy made again as copyFileReplacing
+// makes it. On failure the copy is gone and errno set; ECANCELED when
+// discardPreparedCopies dropped it.
+bool commitCopy(PreparedCopy &&copy);
+
+// Drops every copy prepared or being prepared so far, in every thread: their hidden files
+// are removed, copies being written stop at their next piece, and none of them is put in
+// place after this returns (a commit under way is waited for). What Cancel, a quit and a
+// signal call; later copies are prepared anew.
+void discardPreparedCopies();
+
+// The hidden files of failed or dropped copies that could not be removed even after
+// waiting a little (an SMB client answers EBUSY for a while after a file was closed), as
+// full names; each is tried once more first, and the list is emptied.
+QStringList takeHiddenFilesLeft();
 
 } // namespace platform

@@ -5,11 +5,14 @@
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/HiddenCopies.h"
 
 #include <QByteArray>
-#include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -25,17 +28,30 @@ namespace platform {
 
 namespace {
 
-// Larger pieces give the kernel more to share or copy at once; the piece only bounds how
-// long one call runs.
-constexpr size_t kCopyPiece = size_t(16) << 20;
+// Larger pieces give the kernel more to share or copy at once; the piece bounds how long
+// one call runs, and so how long a copy that is to stop takes to notice it.
+constexpr size_t kCopyPiece = size_t(4) << 20;
 constexpr size_t kBufferSize = size_t(1) << 20;
 
 bool hasNoWriteBit(const struct stat &status) { return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+TargetMark markOf(const struct stat &status)
+{
+    return {true,
+            std::uint64_t(status.st_dev),
+            std::uint64_t(status.st_ino),
+            std::uint32_t(status.st_mode),
+            std::uint32_t(status.st_uid),
+            std::uint32_t(status.st_gid),
+            std::int64_t(status.st_ctim.tv_sec),
+            std::int64_t(status.st_ctim.tv_nsec)};
+}
 
 // What stands under the target's name.
 struct Target {
     bool mayReplace = false; // nothing there yet, or anything but a folder or a read-only file
     std::optional<struct stat> file; // an ordinary file, whose owner, group and mode the copy takes over
+    TargetMark mark;
 };
 
 // A link is judged as itself, never by what it points to, since the rename replaces the
@@ -44,44 +60,84 @@ Target inspectTarget(int folder, const QByteArray &name)
 {
     struct stat status {};
     if (fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return {errno == ENOENT, std::nullopt};
+        return {errno == ENOENT, std::nullopt, {}};
     if (S_ISLNK(status.st_mode))
-        return {true, std::nullopt};
+        return {true, std::nullopt, markOf(status)};
     if (S_ISDIR(status.st_mode) || hasNoWriteBit(status)) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
-        return {false, std::nullopt};
+        return {false, std::nullopt, markOf(status)};
     }
-    return {true, S_ISREG(status.st_mode) ? std::optional<struct stat>(status) : std::nullopt};
+    return {true, S_ISREG(status.st_mode) ? std::optional<struct stat>(status) : std::nullopt, markOf(status)};
 }
 
+// What stands under the target's name now; nothing when the look fails.
+std::optional<TargetMark> markNow(int folder, const QByteArray &name)
+{
+    struct stat status {};
+    if (fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return markOf(status);
+    return errno == ENOENT ? std::optional(TargetMark()) : std::nullopt;
+}
+
+bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A new file in `folder` for the copy: unnamed where the file system offers it, else a
+// hidden file under a new name (O_EXCL makes sure nothing already there, a link a student
+// planted under a guessed name, is opened instead). It is made as `cp` makes a new file:
+// `mode` less the umask, or the folder's default ACL where it has one, and the folder's
+// group where the folder is set-group-ID. The name is empty for an unnamed file.
 struct TemporaryFile {
     int file; // open for writing; the caller closes it
     QByteArray name;
 };
 
-// A new hidden file in `folder`; O_EXCL makes sure nothing already there (a link a
-// student planted under a guessed name) is opened instead. It is made as `cp` makes a
-// new file: `mode` less the umask, or the folder's default ACL where it has one, and the
-// folder's group where the folder is set-group-ID.
-std::optional<TemporaryFile> createTemporary(int folder, mode_t mode)
+std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folderPath, const QString &target,
+                                             mode_t mode)
 {
+    int unnamed = -1;
+    if (const int fault = injectedFault(FileStep::MakeUnnamedFile, target))
+        errno = fault;
+    else
+        unnamed = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (unnamed >= 0)
+        return TemporaryFile{unnamed, QByteArray()};
+    if (!noUnnamedFiles(errno))
+        return std::nullopt;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = ".trelvix-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        QByteArray name = newHiddenName();
+        CopyRecord::addHidden(folderPath, name);
         const int fd = openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return TemporaryFile{fd, std::move(name)};
+        const int failure = errno;
+        CopyRecord::dropHidden(folderPath, name);
+        errno = failure;
         if (errno != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
 }
 
-// Asks the fault injector once, after the first part of the data has been written.
-class FirstPartCheck {
+// Looked at after every piece of the data: whether the copy is to stop (ECANCELED), and
+// once, after the first piece, whether the fault injector makes it fail.
+class PieceCheck {
 public:
-    explicit FirstPartCheck(const QString &target) : m_target(target) {}
+    PieceCheck(const QString &target, const std::atomic_bool *stop, std::uint64_t generation)
+        : m_target(target), m_stop(stop), m_generation(generation)
+    {
+    }
+    bool stopped() const
+    {
+        if ((m_stop && m_stop->load()) || CopyRecord::generation() != m_generation) {
+            errno = ECANCELED;
+            return true;
+        }
+        return false;
+    }
     bool mayGoOn()
     {
+        if (stopped())
+            return false;
         if (m_asked)
             return true;
         m_asked = true;
@@ -93,6 +149,8 @@ public:
 
 private:
     const QString &m_target;
+    const std::atomic_bool *m_stop;
+    const std::uint64_t m_generation;
     bool m_asked = false;
 };
 
@@ -122,7 +180,7 @@ enum class RangeCopy { Failed, Done, SourceEnded };
 // the file system share the data or copy them in the kernel. Where it cannot (files on
 // two file systems, a file system without it) or copies nothing at all (pseudo-files),
 // the plain way takes over from where it stopped.
-RangeCopy copyRange(int from, int to, off_t &at, off_t end, FirstPartCheck &check)
+RangeCopy copyRange(int from, int to, off_t &at, off_t end, PieceCheck &check)
 {
     bool inKernel = true;
     QByteArray buffer;
@@ -185,7 +243,7 @@ std::optional<Stretch> nextData(int file, off_t at, off_t size)
 // between them stay holes in the copy, so that a disk image of a few kilobytes of data
 // in gigabytes of holes costs a few kilobytes in every student folder. What lies beyond
 // `size` (a file that grew, a pseudo-file that reports no size) is copied as well.
-bool copyData(int from, int to, off_t size, FirstPartCheck &check)
+bool copyData(int from, int to, off_t size, PieceCheck &check)
 {
     off_t at = 0;
     while (const std::optional<Stretch> data = nextData(from, at, size)) {
@@ -249,15 +307,6 @@ bool keepSourceTime(int file, const struct stat &source)
     return futimens(file, times) == 0;
 }
 
-// Removes a hidden file that is not to be put in place; the errno of the failure that
-// led here is kept for the caller.
-void removeTemporary(int folder, const QByteArray &temporaryName)
-{
-    const int failure = errno;
-    unlinkat(folder, temporaryName.constData(), 0);
-    errno = failure;
-}
-
 // The target's folder, for naming entries in it: O_PATH asks nothing of the file system
 // beyond finding the folder (on a share, opening and closing it would each be a round
 // trip), and a link put in the folder's place later cannot redirect what follows.
@@ -266,9 +315,75 @@ Descriptor openFolder(const QByteArray &folder)
     return Descriptor(open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+// Gives the unnamed file `file` the name `name` in `folder`: straight from the descriptor
+// where the program may, else through its name below /proc.
+bool linkUnnamed(int file, int folder, const QByteArray &name)
+{
+    if (linkat(file, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file);
+    return linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+enum class Placing { Done, Failed, TargetChanged };
+
 } // namespace
 
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target)
+// The steps of a prepared copy, which see its insides.
+struct PreparedCopySteps {
+    static std::optional<PreparedCopy> prepare(const QString &source, const QString &target,
+                                               const std::atomic_bool *stop);
+    static bool commit(PreparedCopy copy, bool judgeAgain);
+    static Placing putInPlace(PreparedCopy &copy, int folder, bool judgeAgain);
+    static Placing linkInPlace(PreparedCopy &copy, int folder);
+};
+
+PreparedCopy::~PreparedCopy() { release(); }
+
+PreparedCopy::PreparedCopy(PreparedCopy &&other) noexcept
+    : m_source(std::move(other.m_source))
+    , m_target(std::move(other.m_target))
+    , m_folder(std::move(other.m_folder))
+    , m_name(std::move(other.m_name))
+    , m_temporaryName(std::exchange(other.m_temporaryName, QByteArray()))
+    , m_file(std::exchange(other.m_file, -1))
+    , m_seen(other.m_seen)
+    , m_generation(other.m_generation)
+{
+}
+
+PreparedCopy &PreparedCopy::operator=(PreparedCopy &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_source = std::move(other.m_source);
+        m_target = std::move(other.m_target);
+        m_folder = std::move(other.m_folder);
+        m_name = std::move(other.m_name);
+        m_temporaryName = std::exchange(other.m_temporaryName, QByteArray());
+        m_file = std::exchange(other.m_file, -1);
+        m_seen = other.m_seen;
+        m_generation = other.m_generation;
+    }
+    return *this;
+}
+
+// Drops the copy: an unnamed one goes with its descriptor, a hidden file is removed. The
+// errno of the failure that led here is kept for the caller.
+void PreparedCopy::release()
+{
+    const int failure = errno;
+    if (m_file >= 0)
+        close(std::exchange(m_file, -1));
+    if (!m_temporaryName.isEmpty()) {
+        const Descriptor folder = openFolder(m_folder);
+        removeHidden(folder.isOpen() ? folder.get() : -1, m_folder, std::exchange(m_temporaryName, QByteArray()));
+    }
+    errno = failure;
+}
+
+std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, const QString &target,
+                                                       const std::atomic_bool *stop)
 {
     // O_NONBLOCK: a pipe put where the source was must not hold the copy run up.
     const Descriptor from(open(toNativeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -281,62 +396,155 @@ std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &ta
     }
 
     const SplitPattern parts = splitPattern(target);
-    PreparedCopy prepared{target, toNativeName(parts.folder), toNativeName(parts.wildcard), QByteArray()};
-    if (prepared.name.isEmpty()) {
+    PreparedCopy prepared;
+    prepared.m_source = source;
+    prepared.m_target = target;
+    prepared.m_folder = toNativeName(parts.folder);
+    prepared.m_name = toNativeName(parts.wildcard);
+    prepared.m_generation = CopyRecord::generation();
+    if (prepared.m_name.isEmpty()) {
         errno = EISDIR;
         return std::nullopt;
     }
-    const Descriptor folder = openFolder(prepared.folder);
+    const Descriptor folder = openFolder(prepared.m_folder);
     if (!folder.isOpen())
         return std::nullopt;
-    const Target existing = inspectTarget(folder.get(), prepared.name);
+    removeLeftoversOnce(folder.get(), prepared.m_folder);
+    const Target existing = inspectTarget(folder.get(), prepared.m_name);
     if (!existing.mayReplace)
         return std::nullopt;
+    prepared.m_seen = existing.mark;
 
-    std::optional<TemporaryFile> temporary = createTemporary(folder.get(), sourceStatus.st_mode & 0777);
+    PieceCheck check(target, stop, prepared.m_generation);
+    if (check.stopped())
+        return std::nullopt;
+    std::optional<TemporaryFile> temporary =
+        createTemporary(folder.get(), prepared.m_folder, target, sourceStatus.st_mode & 0777);
     if (!temporary)
         return std::nullopt;
-    prepared.temporaryName = std::move(temporary->name);
-    FirstPartCheck check(target);
     const int copy = temporary->file;
-    const bool done = copyData(from.get(), copy, sourceStatus.st_size, check)
-                      && (!existing.file || takeOverTarget(copy, folder.get(), prepared.name, *existing.file))
+    if (temporary->name.isEmpty())
+        prepared.m_file = copy;
+    prepared.m_temporaryName = std::move(temporary->name);
+    const bool done = !check.stopped() && copyData(from.get(), copy, sourceStatus.st_size, check)
+                      && (!existing.file || takeOverTarget(copy, folder.get(), prepared.m_name, *existing.file))
                       && keepSourceTime(copy, sourceStatus);
-    // Closed here, not when the copy is committed: a prepared copy holds no descriptor,
-    // and a file system that reports write errors only on close reports them now.
+    if (prepared.m_file >= 0)
+        return done ? std::optional(std::move(prepared)) : std::nullopt;
+    // A hidden file is closed here, not when the copy is committed: it holds no descriptor
+    // while it waits, and a file system that reports write errors only on close reports
+    // them now.
     const bool closed = close(copy) == 0;
-    if (!done || !closed) {
-        removeTemporary(folder.get(), prepared.temporaryName);
+    if (!done || !closed)
         return std::nullopt;
-    }
     return prepared;
 }
 
-bool commitCopy(const PreparedCopy &copy)
+// An unnamed copy is linked straight under the target's name where there was none (a
+// name that appeared meanwhile makes the link fail, and the target is judged again), and
+// else under a hidden name that is then renamed over the target, so that the target is
+// replaced in one step.
+Placing PreparedCopySteps::linkInPlace(PreparedCopy &copy, int folder)
 {
-    const Descriptor folder = openFolder(copy.folder);
-    if (!folder.isOpen())
-        return false;
-    if (const int fault = injectedFault(FileStep::ReplaceTarget, copy.target)) {
-        errno = fault;
-    } else if (renameat(folder.get(), copy.temporaryName.constData(), folder.get(), copy.name.constData()) == 0) {
-        return true;
+    if (!copy.m_seen.present) {
+        if (linkUnnamed(copy.m_file, folder, copy.m_name))
+            return Placing::Done;
+        return errno == EEXIST ? Placing::TargetChanged : Placing::Failed;
     }
-    removeTemporary(folder.get(), copy.temporaryName);
-    return false;
+    const QByteArray hidden = newHiddenName();
+    CopyRecord::addHidden(copy.m_folder, hidden);
+    if (!linkUnnamed(copy.m_file, folder, hidden)) {
+        const int failure = errno;
+        CopyRecord::dropHidden(copy.m_folder, hidden);
+        errno = failure;
+        return Placing::Failed;
+    }
+    if (renameat(folder, hidden.constData(), folder, copy.m_name.constData()) == 0) {
+        CopyRecord::dropHidden(copy.m_folder, hidden);
+        return Placing::Done;
+    }
+    removeHidden(folder, copy.m_folder, hidden);
+    return Placing::Failed;
 }
 
-void discardCopy(const PreparedCopy &copy)
+// A hidden file is renamed over the target. With `judgeAgain`, where the prepare found no
+// target, the rename is one that fails when a name appeared meanwhile (one request where
+// a look and a rename would be two); a file system that cannot do that gets the look.
+Placing PreparedCopySteps::putInPlace(PreparedCopy &copy, int folder, bool judgeAgain)
 {
-    const Descriptor folder = openFolder(copy.folder);
-    if (folder.isOpen())
-        removeTemporary(folder.get(), copy.temporaryName);
+    if (judgeAgain && copy.m_seen.present) {
+        const std::optional<TargetMark> now = markNow(folder, copy.m_name);
+        if (!now)
+            return Placing::Failed;
+        if (*now != copy.m_seen)
+            return Placing::TargetChanged;
+    }
+    if (copy.m_temporaryName.isEmpty())
+        return linkInPlace(copy, folder);
+    const char *from = copy.m_temporaryName.constData();
+    const char *to = copy.m_name.constData();
+    int renamed = -1;
+    if (judgeAgain && !copy.m_seen.present) {
+        renamed = renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EEXIST)
+            return Placing::TargetChanged;
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            const std::optional<TargetMark> now = markNow(folder, copy.m_name);
+            if (!now)
+                return Placing::Failed;
+            if (now->present)
+                return Placing::TargetChanged;
+            renamed = renameat(folder, from, folder, to);
+        }
+    } else {
+        renamed = renameat(folder, from, folder, to);
+    }
+    if (renamed != 0)
+        return Placing::Failed;
+    CopyRecord::dropHidden(copy.m_folder, std::exchange(copy.m_temporaryName, QByteArray()));
+    return Placing::Done;
 }
+
+// Puts `copy` in place, unless discardPreparedCopies dropped it. With `judgeAgain`, a
+// target that is no longer what the prepare saw gets the copy made anew.
+bool PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
+{
+    const Descriptor folder = openFolder(copy.m_folder);
+    if (!folder.isOpen())
+        return false;
+    Placing placing = Placing::Failed;
+    {
+        const auto held = CopyRecord::holdForCommit();
+        if (CopyRecord::generation() != copy.m_generation) {
+            errno = ECANCELED;
+            return false;
+        }
+        if (const int fault = injectedFault(FileStep::ReplaceTarget, copy.m_target)) {
+            errno = fault;
+            return false;
+        }
+        placing = putInPlace(copy, folder.get(), judgeAgain);
+    }
+    if (placing != Placing::TargetChanged)
+        return placing == Placing::Done;
+    const QString source = copy.m_source;
+    const QString target = copy.m_target;
+    copy.release();
+    std::optional<PreparedCopy> again = prepare(source, target, nullptr);
+    return again && commit(std::move(*again), false);
+}
+
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target, const std::atomic_bool *stop)
+{
+    return PreparedCopySteps::prepare(source, target, stop);
+}
+
+bool commitCopy(PreparedCopy &&copy) { return PreparedCopySteps::commit(std::move(copy), true); }
 
 bool copyFileReplacing(const QString &source, const QString &target)
 {
-    const std::optional<PreparedCopy> prepared = prepareCopy(source, target);
-    return prepared && commitCopy(*prepared);
+    std::optional<PreparedCopy> prepared = PreparedCopySteps::prepare(source, target, nullptr);
+    return prepared && PreparedCopySteps::commit(std::move(*prepared), false);
 }
 
 } // namespace platform

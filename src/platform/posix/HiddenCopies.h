@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The hidden files that copies wait in before they are put in place: their names, the
+// leftovers of a program that died, and the record of those in hand, which
+// discardPreparedCopies empties.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <shared_mutex>
+
+namespace platform {
+
+// A new name for a hidden file: ".trelvix-", the mark of this process, and a random part.
+QByteArray newHiddenName();
+
+// Removes, the first time this process copies into `folder` (open, O_PATH is enough; its
+// path is `folderPath`), the
+// hidden files that other processes left there: names that begin with ".trelvix-" but do
+// not carry this process's mark. A process that is still copying there itself keeps its
+// own.
+void removeLeftoversOnce(int folder, const QByteArray &folderPath);
+
+// Removes the hidden file `name` of `folder` (whose path is `folderPath`; the path alone
+// when `folder` is -1), waiting a little
+// and trying again while the file system refuses (an SMB client answers EBUSY for a while
+// after the file was closed); one that stays is kept for takeHiddenFilesLeft. Keeps errno.
+void removeHidden(int folder, const QByteArray &folderPath, const QByteArray &name);
+
+// The record of the copies in hand. Each copy belongs to the generation in which it was
+// begun; discardPreparedCopies begins a new one, and a copy of an older generation is
+// never put in place.
+class CopyRecord {
+public:
+    static std::uint64_t generation();
+
+    // Hidden files in hand, which discardPreparedCopies removes; by their folder's path.
+    static void addHidden(const QByteArray &folderPath, const QByteArray &name);
+    static void dropHidden(const QByteArray &folderPath, const QByteArray &name);
+
+    // Held while a copy is put in place: discardPreparedCopies waits for it.
+    static std::shared_lock<std::shared_mutex> holdForCommit();
+};
+
+} // namespace platform

@@ -5,6 +5,7 @@
 #include "actions/StudentFolders.h"
 #include "lang/TextCatalogue.h"
 #include "platform/FileCopy.h"
+#include "run/Workers.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
 
@@ -12,11 +13,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The most descriptors one copy holds while it is prepared: the source, the copy being
+// written and the folder it lies in.
+constexpr int kDescriptorsPerCopy = 3;
 
 // Asks whether to go on after the copy of `name` into `folder` failed.
 bool goOnAfterFailure(const QString &name, const QString &folder)
@@ -31,6 +35,8 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
     for (const QString &folder : folders) {
         progress.working(folder);
         for (const QString &name : names) {
+            if (progress.stopRequested())
+                return false;
             if (!platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name))
                 && !goOnAfterFailure(name, folder))
                 return false;
@@ -44,7 +50,8 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
 // `i % names` into folder `i / names`. Workers take the copies in that order and prepare
 // them; the calling thread commits them in that order, asking after each failure. A copy
 // is begun only while fewer than `window` copies since the next to be committed are
-// prepared or being prepared.
+// prepared or being prepared. When the run is to stop, or a worker failed, no copy is
+// begun or put in place any more, and what was prepared is removed.
 class ConcurrentCopy {
 public:
     ConcurrentCopy(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
@@ -57,8 +64,6 @@ public:
         , m_window(2 * workers)
         , m_slots(size_t(m_window))
     {
-        for (int i = 0; i < workers; ++i)
-            m_workers.emplace_back([this] { work(); });
     }
 
     ~ConcurrentCopy() { stopWorkers(); }
@@ -66,12 +71,16 @@ public:
     ConcurrentCopy(const ConcurrentCopy &) = delete;
     ConcurrentCopy &operator=(const ConcurrentCopy &) = delete;
 
+    // Starts up to `workers` workers; how many were started.
+    int start(int workers) { return m_workers.start(workers); }
+
     bool run()
     {
         for (qsizetype copy = 0; copy < m_copies; ++copy) {
-            const bool done = commit(copy);
-            if (!done && !goOnAfterFailure(nameOf(copy), folderOf(copy))) {
+            const std::optional<bool> done = commit(copy);
+            if (!done || (!*done && !goOnAfterFailure(nameOf(copy), folderOf(copy)))) {
                 discardAll();
+                m_workers.finish();
                 return false;
             }
             if ((copy + 1) % m_names.size() == 0)
@@ -82,6 +91,7 @@ public:
             }
             m_windowMoved.notify_all();
         }
+        m_workers.finish();
         return true;
     }
 
@@ -102,7 +112,7 @@ private:
             m_windowMoved.wait(lock, [this] {
                 return m_stopping || m_nextToBegin == m_copies || m_nextToBegin < m_nextToCommit + m_window;
             });
-            if (m_stopping || m_nextToBegin == m_copies)
+            if (m_stopping || m_nextToBegin == m_copies || m_progress.stopRequested())
                 return;
             const qsizetype copy = m_nextToBegin++;
             lock.unlock();
@@ -116,29 +126,36 @@ private:
         }
     }
 
-    // Waits for `copy` to be prepared and puts it in place.
-    bool commit(qsizetype copy)
+    // Waits for `copy` to be prepared and puts it in place; whether it is in place, or
+    // nothing when the run is to stop first.
+    std::optional<bool> commit(qsizetype copy)
     {
         std::optional<platform::PreparedCopy> prepared;
         {
             std::unique_lock lock(m_mutex);
-            m_prepared.wait(lock, [&] { return slotOf(copy).ready; });
+            m_prepared.wait(lock, [&] { return slotOf(copy).ready || m_stopping || m_progress.stopRequested(); });
+            if (!slotOf(copy).ready || m_progress.stopRequested())
+                return std::nullopt;
             prepared = std::exchange(slotOf(copy), Slot()).prepared;
         }
         return prepared && platform::commitCopy(*prepared);
     }
 
-    void stopWorkers()
+    // After a worker failed: the others end and the commits wait no longer.
+    void stopOnFailure()
     {
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
         m_windowMoved.notify_all();
-        for (std::thread &worker : m_workers) {
-            if (worker.joinable())
-                worker.join();
-        }
+        m_prepared.notify_all();
+    }
+
+    void stopWorkers()
+    {
+        stopOnFailure();
+        m_workers.wait();
     }
 
     // Removes every copy prepared so far, once no worker is preparing one any more.
@@ -165,7 +182,7 @@ private:
     qsizetype m_nextToBegin = 0;
     qsizetype m_nextToCommit = 0;
     bool m_stopping = false;
-    std::vector<std::thread> m_workers; // last: started once everything above is in place
+    run::Workers m_workers{[this] { work(); }, [this] { stopOnFailure(); }}; // last: waited for first
 };
 
 } // namespace
@@ -174,10 +191,14 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
                             RunProgress &progress, int workers)
 {
     const qsizetype copies = names.size() * folders.size();
-    workers = int(std::min<qsizetype>(workers, copies));
-    if (workers <= 1)
-        return copyOneAfterTheOther(sourceFolder, names, folders, progress);
-    return ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+    workers = int(std::min<qsizetype>(run::workersWithinDescriptors(workers, kDescriptorsPerCopy), copies));
+    if (workers > 1) {
+        ConcurrentCopy concurrent(sourceFolder, names, folders, progress, workers);
+        if (concurrent.start(workers) > 0)
+            return concurrent.run();
+    }
+    // One worker, or no thread to be had: the copies are made here, one after the other.
+    return copyOneAfterTheOther(sourceFolder, names, folders, progress);
 }
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)
@@ -190,12 +211,14 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
 {
     bool goOn = true;
     StudentFolderList students;
-    runOverStudentFolders([&](FolderProgress &progress) {
+    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
         students = listStudentFolders();
         progress.setFolderCount(students.folders.size());
         goOn = copyIntoStudentFolders(sourceFolder, names, students.folders, progress);
     });
-    if (!goOn)
+    if (outcome.end == RunEnd::Cancelled)
+        MSG_BOX(cancelledMessage(outcome), kProgramCaption, MB_OK);
+    if (outcome.end != RunEnd::Completed || !goOn)
         return;
     QString message;
     if (students.outcome != StudentFolderSearch::Found)

@@ -30,7 +30,14 @@ inline constexpr int kCopyWorkers = 8;
 // that waits to be put in place. Cancel removes every one of them before returning.
 //
 // `progress` hears of a folder when its first copy is begun, from any thread, and that
-// it is finished once its last copy is in place (or it had none to get).
+// it is finished once its last copy is in place (or it had none to get). Once it says
+// the run is to stop, the run ends as at Cancel in a question: no copy is begun or put in
+// place after that, the prepared ones are removed, and the result is false.
+//
+// Fewer workers are started where the process may not open the descriptors for so many
+// or cannot start so many threads, down to none: the calling thread then makes the
+// copies one after the other. An exception thrown in a worker ends the run as a stop
+// does and is raised again here.
 bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
                             RunProgress &progress, int workers = kCopyWorkers);
 
@@ -38,6 +45,8 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder);
 
 // copyIntoStudentFolders for every student folder, listed before the first copy, under
-// the wait cursor. Unless the teacher cancelled, ends with a message: that no student
-// folder was found, else text 1504 when `names` is empty, else text 1503.
+// the wait cursor. Unless the teacher cancelled at a question, ends with a message: that
+// the run was cancelled in the progress window and how far it came, that no student
+// folder was found, else text 1504 when `names` is empty, else text 1503. After a quit
+// or a failure it tells nothing more.
 void copyToStudentFolders(const QString &sourceFolder, const QStringList &names);

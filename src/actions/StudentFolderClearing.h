@@ -23,10 +23,13 @@
 constexpr int kClearingWorkers = 8;
 
 // Empties each of `folders` by the rules of CLEAR_DIR (platform::clearFolder), up to
-// `workers` of them at once; with one worker, one after the other on the calling thread.
-// `progress` is told when each folder is begun and finished, from the thread that clears
-// it. Returns what stayed, the names in the order of `folders` and, within a folder, in
-// the order the clearing met them.
+// `workers` of them at once, fewer where the process may not open the descriptors for so
+// many or cannot start so many threads (run/Workers.h); with one worker, one after the
+// other on the calling thread. `progress` is told when each folder is begun and finished,
+// from the thread that clears it; once it says the run is to stop, the folders being
+// cleared are finished and no other is begun. Returns what stayed in the folders cleared,
+// the names in the order of `folders` and, within a folder, in the order the clearing met
+// them. An exception thrown in the work stops the run and is raised again here.
 EntriesThatStayed clearStudentFolders(const QStringList &folders, bool withSubfolders,
                                       const platform::SparedFolders &spared, RunProgress &progress,
                                       int workers = kClearingWorkers);

@@ -3,6 +3,7 @@
 
 #include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
+#include "run/TerminationSignals.h"
 #include "toolkit/ToolkitTranslations.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
     // The toolkit's own buttons (OK, Cancel, the save dialog's) follow the desktop's
     // language; without translations for it they stay in English.
     platform::installToolkitTranslations();
+    // Ended by the session or a signal, the program first stops a run going on.
+    run::quitOnTerminationSignals();
 
     TCOPY_MAIN COPY_MAIN;
     TCOLLECT_ACTION_DLG collectDialog; // lives for the whole run as COLLECT_ACTION_DLG

@@ -16,7 +16,8 @@ enum class FileStep {
     DeleteFile,   // removing a file (or a link) from its folder
     RemoveFolder, // removing an emptied folder
     CopyData,     // writing a copy's data, asked after the first part has been written
-    ReplaceTarget // renaming a finished copy over its target
+    ReplaceTarget, // renaming a finished copy over its target
+    ReadFolder     // reading a folder's entries, asked once the listing has come to its end
 };
 
 // Returns an errno value to make the step on `fullName` fail, or 0 to let it run. It may

@@ -77,6 +77,18 @@ ScriptedModal::DialogStep copyingA()
     };
 }
 
+// The teacher clears the student folders, or declines the clearing and copies a.txt.
+void startAction(TCOPY_MAIN &window, ScriptedModal &modal, bool copying)
+{
+    if (copying) {
+        modal.dialogSteps = {answeringDelete(false), copyingA()};
+        window.BTN_COPY->click();
+    } else {
+        modal.dialogSteps = {answeringDelete(true)};
+        window.BTN_DEL->click();
+    }
+}
+
 QWidget *visibleWindowNamed(const QString &name)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -233,13 +245,7 @@ void TestStudentFolderRun::windowStaysAliveDuringALongRun()
         held.release();
     });
     look.start(20);
-    if (copying) {
-        modal.dialogSteps = {answeringDelete(false), copyingA()};
-        window.BTN_COPY->click();
-    } else {
-        modal.dialogSteps = {answeringDelete(true)};
-        window.BTN_DEL->click();
-    }
+    startAction(window, modal, copying);
 
     QVERIFY(seen.held);
     QCOMPARE(seen.visibleDialogs, QStringList());
@@ -346,13 +352,7 @@ void TestStudentFolderRun::interruptedLikeOneWorker()
     look.start(20);
     bool actionReturned = false;
     QTimer::singleShot(0, [&] {
-        if (copying) {
-            modal.dialogSteps = {answeringDelete(false), copyingA()};
-            window.BTN_COPY->click();
-        } else {
-            modal.dialogSteps = {answeringDelete(true)};
-            window.BTN_DEL->click();
-        }
+        startAction(window, modal, copying);
         actionReturned = true;
         if (!programEnds)
             QCoreApplication::quit();

@@ -7,12 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-// How many copies are made at once. On a file server every step of a copy waits a round
-// trip, so copies made side by side finish in a fraction of the time. Chosen by
-// measurement (bench/README.md, "On a file server"): 5 sheets into 30 student folders
-// behind a round trip of 1 ms took 2.7 s with one worker, 0.82 s with 4, 0.60 s with 8,
-// 0.64 s with 16 and 0.75 s with 32; past 8 the threads only add work for the processor.
-// On a local disk 8 are no slower than one (bench/copying.md).
+// How many copies are made at once at most. On a file server every step of a copy waits
+// a round trip, so copies made side by side finish in a fraction of the time; the number
+// was chosen by measurement (bench/README.md, "Copying: copies prepared at once, put in
+// place in order", with the figures).
 inline constexpr int kCopyWorkers = 8;
 
 // Copies each of `names` from `sourceFolder` into each of `folders`, replacing files of

@@ -11,15 +11,10 @@
 
 #include <QStringList>
 
-// How many student folders are cleared at once, chosen by measurement (bench/README.md,
-// "Several student folders at once"). On the file-server stand-in at a round trip of
-// 1 ms, 8 workers clear the lesson room 8 times as fast as one worker or one `rm -rf`,
-// and 2.5 to 3 times as fast as `rm -rf` on 8 folders at a time; on a local disk they
-// are as fast as one worker on tmpfs and faster where the disk makes them wait. 16 were
-// faster still on the share, but a worker holds up to 65 descriptors in a deep tree
-// (64 open levels and a listing), and 16 of them would pass the usual limit of 1,024
-// per process, where 8 stay at half of it; fewer requests in flight also leave more of
-// the school's server to the other rooms.
+// How many student folders are cleared at once at most, chosen by measurement on the
+// file-server stand-in (bench/README.md, "Several student folders at once", where the
+// figures and the reasons against more stand). Fewer are started where the descriptor
+// limit leaves no room for so many.
 constexpr int kClearingWorkers = 8;
 
 // Empties each of `folders` by the rules of CLEAR_DIR (platform::clearFolder), up to

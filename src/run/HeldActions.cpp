@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <utility>
+
 namespace run {
 
 namespace {

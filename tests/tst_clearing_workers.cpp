@@ -369,6 +369,8 @@ void TestClearingWorkers::underALimitAsOneWorker_data()
 void TestClearingWorkers::underALimitAsOneWorker()
 {
     QFETCH(bool, processLimit);
+    if (processLimit && kForkedChildCannotTryThreads)
+        QSKIP("the thread sanitizer ends the forked child that tries to start a thread");
     QStringList oneWorker;
     {
         TestRoom room;

@@ -423,6 +423,8 @@ void TestStudentFolderRun::failureInTheWorkEndsWithAMessage()
 // No thread can be started: the copy is made on the run's own thread, whole.
 void TestStudentFolderRun::copyUnderAProcessLimit()
 {
+    if (kForkedChildCannotTryThreads)
+        QSKIP("the thread sanitizer ends the forked child that tries to start a thread");
     TestRoom room;
     room.writeFile(QStringLiteral("teacher/a.txt"), "A");
     room.writeFile(QStringLiteral("teacher/b.txt"), "B");

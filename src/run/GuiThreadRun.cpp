@@ -4,28 +4,47 @@
 #include "platform/Modal.h"
 #include "run/HeldActions.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QObject>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace run {
 
 // What the work's thread and the GUI thread share: the question waiting to be asked and
 // whether the work has ended, guarded by a standard mutex so that the thread sanitizer
-// sees every hand-over. The work's thread wakes the GUI thread with a queued call; while
-// one is on its way no other is sent, and the GUI thread takes the state as it finds it.
+// sees every hand-over. The work's thread wakes the GUI thread through an event counter
+// the GUI thread's event loop watches; several wake-ups before it looks count as one, and
+// the GUI thread takes the state as it finds it.
 class GuiThreadRun::Handover {
 public:
     explicit Handover(std::function<void()> changed)
         : m_changed(std::move(changed))
+        , m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
+        if (m_wakeFd < 0)
+            return; // no descriptor to be had: the wake-ups go as queued calls
+        m_wakeNotifier.emplace(m_wakeFd, QSocketNotifier::Read);
+        QObject::connect(&*m_wakeNotifier, &QSocketNotifier::activated, [this] { serve(); });
     }
+    ~Handover()
+    {
+        m_wakeNotifier.reset();
+        if (m_wakeFd >= 0)
+            close(m_wakeFd);
+    }
+    Handover(const Handover &) = delete;
+    Handover &operator=(const Handover &) = delete;
 
     // Work's thread: has the GUI thread run `question`, and waits until it has.
     void ask(const std::function<void()> &question)
@@ -50,7 +69,8 @@ public:
     // Any thread.
     void wake()
     {
-        if (!m_wakePending.exchange(true))
+        const std::uint64_t one = 1;
+        if (m_wakeFd < 0 || write(m_wakeFd, &one, sizeof one) != sizeof one)
             QMetaObject::invokeMethod(&m_receiver, [this] { serve(); }, Qt::QueuedConnection);
     }
 
@@ -76,7 +96,7 @@ private:
     // is open: that one only shows what changed.
     void serve()
     {
-        m_wakePending.store(false);
+        takeWakeUps();
         if (!m_serving) {
             m_serving = true;
             askWaitingQuestion();
@@ -86,6 +106,14 @@ private:
             m_changed();
         if (m_loop && ended())
             m_loop->quit();
+    }
+
+    // Empties the counter, so that the notifier waits for the next wake-up.
+    void takeWakeUps() const
+    {
+        std::uint64_t wakeUps = 0;
+        while (m_wakeFd >= 0 && read(m_wakeFd, &wakeUps, sizeof wakeUps) < 0 && errno == EINTR) {
+        }
     }
 
     void askWaitingQuestion()
@@ -106,8 +134,9 @@ private:
     }
 
     const std::function<void()> m_changed;
-    QObject m_receiver; // of the GUI thread: the wake-ups are delivered to it
-    std::atomic<bool> m_wakePending = false;
+    const int m_wakeFd; // counts the wake-ups not yet taken
+    std::optional<QSocketNotifier> m_wakeNotifier;
+    QObject m_receiver; // of the GUI thread: the queued wake-ups are delivered to it
     QEventLoop *m_loop = nullptr;
     bool m_serving = false;
 

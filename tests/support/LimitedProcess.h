@@ -18,6 +18,14 @@
 
 constexpr uid_t kNobody = 65534;
 
+// The thread sanitizer ends a child forked from a process with threads as soon as the
+// child tries to start one, before the limit could refuse it.
+#ifdef __SANITIZE_THREAD__
+constexpr bool kForkedChildCannotTryThreads = true;
+#else
+constexpr bool kForkedChildCannotTryThreads = false;
+#endif
+
 // Makes `folder` and everything in it nobody's.
 inline bool giveToNobody(const QString &folder)
 {

@@ -8,6 +8,7 @@
 #include "actions/StudentFolderClearing.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
+#include "support/LimitedProcess.h"
 #include "support/RacingProcess.h"
 #include "support/TestRoom.h"
 
@@ -28,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 using platform::FileStep;
 using namespace std::chrono_literals;
@@ -41,6 +43,8 @@ private slots:
     void everyFolderToldOnceWithinTheBound_data();
     void everyFolderToldOnceWithinTheBound();
     void failureOfOneWorkerReachesTheCaller();
+    void underALimitAsOneWorker_data();
+    void underALimitAsOneWorker();
 };
 
 namespace {
@@ -217,6 +221,11 @@ void TestClearingWorkers::sameOutcomeAsOneWorker_data()
         << 8 << true << QStringLiteral("room/s05/lehrer") << spread << 8 << false;
     QTest::newRow("more workers than folders") << 16 << true << teacher << spread << 7 << false;
     QTest::newRow("a student folder swapped for a link meanwhile") << 8 << true << teacher << spread << 7 << true;
+    // A listing that breaks off names its folder, a student folder or one below it, in
+    // its place among the others.
+    QTest::newRow("listings that broke off")
+        << 8 << true << teacher << QStringList{QStringLiteral("room/s06"), QStringLiteral("room/s03/sub")} << 2
+        << false;
 }
 
 void TestClearingWorkers::sameOutcomeAsOneWorker()
@@ -320,6 +329,83 @@ void TestClearingWorkers::failureOfOneWorkerReachesTheCaller()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              clearStudentFolders(studentFolders(room), true, platform::SparedFolders(), progress, 4));
     QVERIFY(room.exists(QStringLiteral("room/s02/a.txt")));
+}
+
+namespace {
+
+// Eight student folders, each a chain of 80 folders with a file in each: a worker holds
+// 65 descriptors at the deepest levels.
+void furnishDeep(const TestRoom &room)
+{
+    for (int student = 1; student <= 8; ++student) {
+        QString folder = QStringLiteral("room/pc%1").arg(student);
+        for (int level = 0; level < 80; ++level) {
+            folder += QStringLiteral("/d");
+            room.writeFile(folder + QStringLiteral("/work.txt"), "work");
+        }
+    }
+}
+
+QStringList deepStudentFolders(const TestRoom &room)
+{
+    QStringList folders;
+    for (int student = 1; student <= 8; ++student)
+        folders.append(room.path(QStringLiteral("room/pc%1").arg(student)));
+    return folders;
+}
+
+} // namespace
+
+void TestClearingWorkers::underALimitAsOneWorker_data()
+{
+    QTest::addColumn<bool>("processLimit"); // else a descriptor limit
+    // Eight workers would want 520 descriptors; at 300 they fail to open folders, and
+    // what they leave one worker clears.
+    QTest::newRow("a descriptor limit") << false;
+    // No thread can be started: the calling thread clears every folder.
+    QTest::newRow("a process limit") << true;
+}
+
+void TestClearingWorkers::underALimitAsOneWorker()
+{
+    QFETCH(bool, processLimit);
+    if (processLimit && kForkedChildCannotTryThreads)
+        QSKIP("the thread sanitizer ends the forked child that tries to start a thread");
+    QStringList oneWorker;
+    {
+        TestRoom room;
+        furnishDeep(room);
+        UnwatchedProgress progress;
+        const EntriesThatStayed stayed =
+            clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 1);
+        QCOMPARE(stayed.count, 0);
+        oneWorker = room.everything();
+    }
+    TestRoom room;
+    furnishDeep(room);
+    // Each worker waits a little at each file, so that all of them go deep at once.
+    platform::setFaultInjector([](FileStep step, const QString &) {
+        if (step == FileStep::DeleteFile)
+            std::this_thread::sleep_for(1ms);
+        return 0;
+    });
+    UnwatchedProgress progress;
+    if (processLimit) {
+        QVERIFY(chmod(room.path(QString()).toLocal8Bit().constData(), 0755) == 0);
+        QVERIFY(giveToNobody(room.root()));
+        const int stayedCount = exitCodeAsNobodyWithProcessLimit(1, [&] {
+            return int(std::min<qsizetype>(
+                clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8).count, 100));
+        });
+        QCOMPARE(stayedCount, 0);
+    } else {
+        const DescriptorLimit limit(300);
+        QVERIFY(limit.lowered());
+        const EntriesThatStayed stayed =
+            clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8);
+        QCOMPARE(stayed.firstNames, QStringList());
+    }
+    QCOMPARE(room.everything(), oneWorker);
 }
 
 QTEST_MAIN(TestClearingWorkers)

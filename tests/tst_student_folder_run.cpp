@@ -3,18 +3,25 @@
 // GUI thread, so the main window stays alive and takes no input, the progress window comes
 // up, and the questions are still asked by the GUI thread in their order.
 
+#include "actions/CopyRun.h"
 #include "actions/ProgressWindow.h"
+#include "actions/StudentFolderRun.h"
 #include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/TDEL_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
 #include "platform/FaultInjection.h"
+#include "lang/TextCatalogue.h"
+#include "run/TerminationSignals.h"
+#include "support/LimitedProcess.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 #include "support/Watchdog.h"
-#include "toolkit/GuiThreadRun.h"
+#include "run/GuiThreadRun.h"
 #include "util/MSG_BOX.h"
 #include "widgets/FileList.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -24,9 +31,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <future>
+#include <stdexcept>
 
 namespace {
 
@@ -66,6 +77,18 @@ ScriptedModal::DialogStep copyingA()
     };
 }
 
+// The teacher clears the student folders, or declines the clearing and copies a.txt.
+void startAction(TCOPY_MAIN &window, ScriptedModal &modal, bool copying)
+{
+    if (copying) {
+        modal.dialogSteps = {answeringDelete(false), copyingA()};
+        window.BTN_COPY->click();
+    } else {
+        modal.dialogSteps = {answeringDelete(true)};
+        window.BTN_DEL->click();
+    }
+}
+
 QWidget *visibleWindowNamed(const QString &name)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -74,6 +97,52 @@ QWidget *visibleWindowNamed(const QString &name)
     }
     return nullptr;
 }
+
+// A room of student folders PC01, PC02, ... with a file each, the teacher's a.txt and the
+// INI that finds them.
+void furnishRoom(const TestRoom &room, int folders)
+{
+    for (int number = 1; number <= folders; ++number)
+        room.writeFile(QStringLiteral("room/PC%1/work.txt").arg(number, 2, 10, QChar(u'0')), "work");
+    room.writeFile(QStringLiteral("teacher/a.txt"), "A");
+    room.writeStandardIni("[TARGET]\nSUBMASK=PC*\n");
+}
+
+// Holds every thread of the run that comes to `step` (a file's deletion, a copy's
+// putting in place) until released, so the GUI thread can look and act meanwhile.
+class HeldSteps {
+public:
+    explicit HeldSteps(platform::FileStep heldStep)
+    {
+        platform::setFaultInjector([this, heldStep, released = m_released](platform::FileStep step, const QString &) {
+            if (step == heldStep) {
+                m_reached = true;
+                released.wait_for(std::chrono::seconds(20));
+            }
+            return 0;
+        });
+    }
+    ~HeldSteps()
+    {
+        release();
+        platform::setFaultInjector({});
+    }
+    HeldSteps(const HeldSteps &) = delete;
+    HeldSteps &operator=(const HeldSteps &) = delete;
+
+    bool reached() const { return m_reached.load(); }
+    void release()
+    {
+        if (!std::exchange(m_isReleased, true))
+            m_release.set_value();
+    }
+
+private:
+    std::atomic<bool> m_reached = false;
+    bool m_isReleased = false;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
 
 // What the GUI thread saw while the run was held at its first file.
 struct SeenDuringTheRun {
@@ -94,6 +163,11 @@ private slots:
     void questionsAreAskedOnTheGuiThreadInOrder();
     void windowStaysAliveDuringALongRun_data();
     void windowStaysAliveDuringALongRun();
+    void interruptedLikeOneWorker_data();
+    void interruptedLikeOneWorker();
+    void failureInTheWorkEndsWithAMessage_data();
+    void failureInTheWorkEndsWithAMessage();
+    void copyUnderAProcessLimit();
 };
 
 void TestStudentFolderRun::cleanup() { platform::setFaultInjector({}); }
@@ -105,7 +179,7 @@ void TestStudentFolderRun::questionsAreAskedOnTheGuiThreadInOrder()
     QList<int> answers;
     QThread *workThread = nullptr;
 
-    platform::runOffGuiThread([&] {
+    run::GuiThreadRun().run([&] {
         workThread = QThread::currentThread();
         for (const char *text : {"first", "second", "third"})
             answers.append(MSG_BOX(QString::fromLatin1(text), QStringLiteral("caption"), MB_OKCANCEL));
@@ -139,29 +213,17 @@ void TestStudentFolderRun::windowStaysAliveDuringALongRun()
     const Watchdog watchdog("the held run");
     TestRoom room;
     ScriptedModal modal;
-    for (const char *folder : {"room/PC01", "room/PC02", "room/PC03"})
-        room.writeFile(QLatin1String(folder) + QStringLiteral("/work.txt"), "work");
-    room.writeFile(QStringLiteral("teacher/a.txt"), "A");
-    room.writeStandardIni("[TARGET]\nSUBMASK=PC*\n");
+    furnishRoom(room, 3);
     TCOPY_MAIN window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     modal.messages.clear();
 
-    std::atomic<bool> reached = false;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    const platform::FileStep heldStep = copying ? platform::FileStep::ReplaceTarget : platform::FileStep::DeleteFile;
-    platform::setFaultInjector([&, released](platform::FileStep step, const QString &) {
-        if (step == heldStep && !reached.exchange(true))
-            released.wait_for(std::chrono::seconds(20));
-        return 0;
-    });
-
+    HeldSteps held(copying ? platform::FileStep::ReplaceTarget : platform::FileStep::DeleteFile);
     SeenDuringTheRun seen;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!reached.load())
+        if (!held.reached())
             return;
         if (!seen.held) {
             seen.held = true;
@@ -180,16 +242,10 @@ void TestStudentFolderRun::windowStaysAliveDuringALongRun()
         QTest::mouseClick(window.BTN_EXIT, Qt::LeftButton);
         window.close();
         seen.mainWindowStayedOpen = window.isVisible();
-        release.set_value();
+        held.release();
     });
     look.start(20);
-    if (copying) {
-        modal.dialogSteps = {answeringDelete(false), copyingA()};
-        window.BTN_COPY->click();
-    } else {
-        modal.dialogSteps = {answeringDelete(true)};
-        window.BTN_DEL->click();
-    }
+    startAction(window, modal, copying);
 
     QVERIFY(seen.held);
     QCOMPARE(seen.visibleDialogs, QStringList());
@@ -204,6 +260,192 @@ void TestStudentFolderRun::windowStaysAliveDuringALongRun()
     QCOMPARE(modal.messageTexts(), QStringList{endMessage});
     QCOMPARE(QDir(room.path(QStringLiteral("room/PC02"))).entryList(QDir::Files).join(u','), pc02Afterwards);
     QVERIFY(window.isVisible());
+}
+
+namespace {
+
+constexpr int kRoomSize = 20; // more student folders than workers: some are not reached
+
+QString studentFolder(int number) { return QStringLiteral("room/PC%1").arg(number, 2, 10, QChar(u'0')); }
+
+// The student folders the run changed: emptied by the clearing, given a.txt by the copy.
+int changedFolders(const TestRoom &room, bool copying)
+{
+    int changed = 0;
+    for (int number = 1; number <= kRoomSize; ++number) {
+        const QString folder = studentFolder(number);
+        changed += copying ? room.exists(folder + QStringLiteral("/a.txt")) : !room.exists(folder + QStringLiteral("/work.txt"));
+    }
+    return changed;
+}
+
+bool pressThroughAccessibility(QWidget *button)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    if (!accessible || !accessible->actionInterface())
+        return false;
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+} // namespace
+
+void TestStudentFolderRun::interruptedLikeOneWorker_data()
+{
+    QTest::addColumn<bool>("copying");
+    QTest::addColumn<QString>("interruption");
+    QTest::addColumn<bool>("programEnds");
+
+    for (const bool copying : {false, true}) {
+        const char *action = copying ? "copying" : "clearing";
+        QTest::addRow("%s, Cancel in the progress window", action) << copying << "cancel button" << false;
+        QTest::addRow("%s, Escape in the progress window", action) << copying << "escape" << false;
+        QTest::addRow("%s, the session quits", action) << copying << "quit" << true;
+        QTest::addRow("%s, SIGTERM", action) << copying << "SIGTERM" << true;
+    }
+    QTest::newRow("clearing, an accessibility press on a main-window button")
+        << false << "accessibility press" << false;
+}
+
+// Every worker is held at its first file until the GUI thread has interrupted the run
+// from the progress window. Cancel ends the run as Cancel at a question would: the folders
+// in hand are finished, no other is begun, nothing prepared is left, and the teacher is
+// told how far it came. A quit or a signal stops it the same way and then ends the
+// program, without a message. A press on a main-window button opens nothing.
+void TestStudentFolderRun::interruptedLikeOneWorker()
+{
+    QFETCH(bool, copying);
+    QFETCH(QString, interruption);
+    QFETCH(bool, programEnds);
+    const Watchdog watchdog("the interrupted run");
+    TestRoom room;
+    ScriptedModal modal;
+    furnishRoom(room, kRoomSize);
+    TCOPY_MAIN window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    modal.messages.clear();
+    if (interruption == u"SIGTERM")
+        run::quitOnTerminationSignals();
+
+    HeldSteps held(copying ? platform::FileStep::ReplaceTarget : platform::FileStep::DeleteFile);
+    bool buttonsDisabled = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *progress = static_cast<ProgressWindow *>(visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW")));
+        if (!held.reached() || !progress)
+            return;
+        look.stop();
+        buttonsDisabled = !window.BTN_DEL->isEnabled() && !window.BTN_COPY->isEnabled();
+        if (interruption == u"cancel button")
+            progress->BTN_CANCEL->click();
+        else if (interruption == u"escape")
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else if (interruption == u"quit")
+            QCoreApplication::quit();
+        else if (interruption == u"SIGTERM")
+            kill(getpid(), SIGTERM);
+        else if (pressThroughAccessibility(window.BTN_DEL))
+            QTest::qWait(300); // a press clicks a moment later
+        QTimer::singleShot(50, [&] { held.release(); });
+    });
+    look.start(20);
+    bool actionReturned = false;
+    QTimer::singleShot(0, [&] {
+        startAction(window, modal, copying);
+        actionReturned = true;
+        if (!programEnds)
+            QCoreApplication::quit();
+    });
+    QApplication::exec();
+
+    QVERIFY(actionReturned);
+    QCOMPARE(modal.dialogsShown, copying ? 2 : 1);
+    QVERIFY(buttonsDisabled);
+    QVERIFY(window.BTN_DEL->isEnabled());
+    const QStringList hidden = room.everything().filter(QStringLiteral("/.trelvix-"));
+    QCOMPARE(hidden, QStringList());
+    const int changed = changedFolders(room, copying);
+    if (programEnds) {
+        QCOMPARE(modal.messageTexts(), QStringList());
+        QVERIFY2(changed < kRoomSize, qPrintable(QString::number(changed)));
+    } else if (interruption == u"accessibility press") {
+        QCOMPARE(modal.messageTexts(), QStringList{QStringLiteral("Alle Schülerdaten wurden gelöscht")});
+        QCOMPARE(changed, kRoomSize);
+    } else {
+        QCOMPARE(modal.messageTexts(),
+                 QStringList{QStringLiteral("Abgebrochen. Schülerverzeichnisse fertig: %1 von %2").arg(changed).arg(kRoomSize)});
+        QVERIFY2(changed < kRoomSize, qPrintable(QString::number(changed)));
+    }
+}
+
+void TestStudentFolderRun::failureInTheWorkEndsWithAMessage_data()
+{
+    QTest::addColumn<int>("copyWorkers"); // 0: the work itself throws
+    QTest::newRow("in the run's own thread") << 0;
+    QTest::newRow("in a copy worker") << 4;
+}
+
+// An exception thrown in the work (here: what the progress is told fails) ends the run
+// with a message instead of ending the program, and leaves no prepared copy behind.
+void TestStudentFolderRun::failureInTheWorkEndsWithAMessage()
+{
+    QFETCH(int, copyWorkers);
+    class FailingProgress : public UnwatchedProgress {
+    public:
+        void working(const QString &folder) override
+        {
+            if (folder.endsWith(QStringLiteral("/PC03")))
+                throw std::runtime_error("out of room");
+        }
+    };
+    const Watchdog watchdog("the failing run");
+    TestRoom room;
+    ScriptedModal modal;
+    room.writeFile(QStringLiteral("teacher/a.txt"), "A");
+    QStringList folders;
+    for (int number = 1; number <= 6; ++number) {
+        room.makeFolder(studentFolder(number));
+        folders.append(room.path(studentFolder(number)));
+    }
+    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &) {
+        if (copyWorkers == 0)
+            throw std::runtime_error("out of room");
+        FailingProgress failing;
+        copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt")}, folders, failing, copyWorkers);
+    });
+    QCOMPARE(outcome.end, RunEnd::Failed);
+    QCOMPARE(modal.messageTexts().size(), 1);
+    QCOMPARE(modal.messageTexts().constFirst().split(u'\r'), (QStringList{GET_TEXT(1523), QStringLiteral("out of room")}));
+    QCOMPARE(room.everything().filter(QStringLiteral("/.trelvix-")), QStringList());
+}
+
+// No thread can be started: the copy is made on the run's own thread, whole.
+void TestStudentFolderRun::copyUnderAProcessLimit()
+{
+    if (kForkedChildCannotTryThreads)
+        QSKIP("the thread sanitizer ends the forked child that tries to start a thread");
+    TestRoom room;
+    room.writeFile(QStringLiteral("teacher/a.txt"), "A");
+    room.writeFile(QStringLiteral("teacher/b.txt"), "B");
+    QStringList folders;
+    for (int number = 1; number <= 6; ++number) {
+        room.makeFolder(studentFolder(number));
+        folders.append(room.path(studentFolder(number)));
+    }
+    QVERIFY(chmod(room.path(QString()).toLocal8Bit().constData(), 0755) == 0);
+    QVERIFY(giveToNobody(room.root()) && giveToNobody(room.home()));
+    const int exitCode = exitCodeAsNobodyWithProcessLimit(1, [&] {
+        UnwatchedProgress progress;
+        return copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folders,
+                                      progress, 8)
+                   ? 0
+                   : 1;
+    });
+    QCOMPARE(exitCode, 0);
+    for (int number = 1; number <= 6; ++number)
+        QCOMPARE(room.readFile(studentFolder(number) + QStringLiteral("/b.txt")), QByteArray("B"));
+    QCOMPARE(room.everything().filter(QStringLiteral("/.trelvix-")), QStringList());
 }
 
 QTEST_MAIN(TestStudentFolderRun)

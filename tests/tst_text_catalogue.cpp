@@ -83,6 +83,9 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1210, QStringLiteral("Dateien")},
     {1520, QStringLiteral("Schülerverzeichnisse fertig: %1 von %2")},
     {1521, QStringLiteral("In Arbeit:")},
+    {1522, QStringLiteral("Abgebrochen. Schülerverzeichnisse fertig: %1 von %2")},
+    {1523, QStringLiteral("Die Arbeit wurde nach einem Fehler beendet:")},
+    {1524, QStringLiteral("Abbrechen")},
 };
 
 void registerAllBuiltInTexts()

@@ -5,6 +5,7 @@
 #include "actions/StudentFolders.h"
 #include "lang/TextCatalogue.h"
 #include "platform/FileCopy.h"
+#include "run/Workers.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
 
@@ -13,11 +14,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The most descriptors one copy holds while it is prepared: the source, the copy being
+// written and the folder it lies in.
+constexpr int kDescriptorsPerCopy = 3;
 
 // Asks whether to go on after the copy of `name` into `folder` failed.
 bool goOnAfterFailure(const QString &name, const QString &folder)
@@ -50,6 +54,8 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
     for (const QString &folder : folders) {
         progress.working(folder);
         for (const QString &name : names) {
+            if (progress.stopRequested())
+                return false;
             if (platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name)))
                 continue;
             // Dropped by discardPreparedCopies: the run is being stopped.
@@ -65,7 +71,8 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
 // `i % names` into folder `i / names`. Workers take the copies in that order and prepare
 // them; the calling thread commits them in that order, asking after each failure. A copy
 // is begun only while fewer than `window` copies since the next to be committed are
-// prepared or being prepared.
+// prepared or being prepared. When the run is to stop, or a worker failed, no copy is
+// begun or put in place any more, and what was prepared is removed.
 //
 // The copies prepared ahead take room on the disk that one worker would not have taken
 // yet: a copy whose preparing failed for want of room is made again at its turn, alone
@@ -83,8 +90,6 @@ public:
         , m_window(2 * workers)
         , m_slots(size_t(m_window))
     {
-        for (int i = 0; i < workers; ++i)
-            m_workers.emplace_back([this] { work(); });
     }
 
     ~ConcurrentCopy() { stopWorkers(); }
@@ -92,15 +97,19 @@ public:
     ConcurrentCopy(const ConcurrentCopy &) = delete;
     ConcurrentCopy &operator=(const ConcurrentCopy &) = delete;
 
+    // Starts up to `workers` workers; how many were started.
+    int start(int workers) { return m_workers.start(workers); }
+
     bool run()
     {
         for (qsizetype copy = 0; copy < m_copies; ++copy) {
-            bool done = commit(copy);
-            if (!done && shortOfRoom(errno))
+            std::optional<bool> done = commit(copy);
+            if (done && !*done && shortOfRoom(errno))
                 done = makeAlone(copy);
             // ECANCELED: dropped by discardPreparedCopies, the run is being stopped.
-            if (!done && (errno == ECANCELED || !goOnAfterFailure(nameOf(copy), folderOf(copy)))) {
+            if (!done || (!*done && (errno == ECANCELED || !goOnAfterFailure(nameOf(copy), folderOf(copy))))) {
                 discardAll();
+                m_workers.finish();
                 return false;
             }
             if ((copy + 1) % m_names.size() == 0)
@@ -111,6 +120,9 @@ public:
             }
             m_windowMoved.notify_all();
         }
+        // The workers wait for copies handed back after a copy made alone until told to end.
+        stopWorking();
+        m_workers.finish();
         return true;
     }
 
@@ -133,7 +145,7 @@ private:
                 return m_stopping
                        || (!m_paused && m_nextToBegin < std::min(m_copies, m_nextToCommit + m_window));
             });
-            if (m_stopping)
+            if (m_stopping || m_progress.stopRequested())
                 return;
             const qsizetype copy = m_nextToBegin++;
             ++m_inHand;
@@ -154,13 +166,16 @@ private:
         }
     }
 
-    // Waits for `copy` to be prepared and puts it in place; errno tells why it failed.
-    bool commit(qsizetype copy)
+    // Waits for `copy` to be prepared and puts it in place; whether it is in place (errno
+    // tells why not), or nothing when the run is to stop first.
+    std::optional<bool> commit(qsizetype copy)
     {
         Slot slot;
         {
             std::unique_lock lock(m_mutex);
-            m_prepared.wait(lock, [&] { return slotOf(copy).ready; });
+            m_prepared.wait(lock, [&] { return slotOf(copy).ready || m_stopping || m_progress.stopRequested(); });
+            if (!slotOf(copy).ready || m_progress.stopRequested())
+                return std::nullopt;
             slot = std::exchange(slotOf(copy), Slot());
         }
         if (slot.prepared)
@@ -195,17 +210,22 @@ private:
         return done;
     }
 
-    void stopWorkers()
+    // Once the run is over, or after a worker failed: the workers end and the commits wait
+    // no longer.
+    void stopWorking()
     {
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
         m_windowMoved.notify_all();
-        for (std::thread &worker : m_workers) {
-            if (worker.joinable())
-                worker.join();
-        }
+        m_prepared.notify_all();
+    }
+
+    void stopWorkers()
+    {
+        stopWorking();
+        m_workers.wait();
     }
 
     // Removes every copy prepared so far; a copy being prepared stops at its next piece.
@@ -233,7 +253,7 @@ private:
     qsizetype m_foldersBegun = 0; // told to the progress
     bool m_paused = false;        // while a copy is made alone
     bool m_stopping = false;
-    std::vector<std::thread> m_workers; // last: started once everything above is in place
+    run::Workers m_workers{[this] { work(); }, [this] { stopWorking(); }}; // last: waited for first
 };
 
 } // namespace
@@ -242,11 +262,18 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
                             RunProgress &progress, int workers)
 {
     const qsizetype copies = names.size() * folders.size();
-    workers = int(std::min<qsizetype>(workers, copies));
-    const bool completed = workers <= 1 ? copyOneAfterTheOther(sourceFolder, names, folders, progress)
-                                        : ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+    workers = int(std::min<qsizetype>(run::workersWithinDescriptors(workers, kDescriptorsPerCopy), copies));
+    std::optional<bool> completed;
+    if (workers > 1) {
+        ConcurrentCopy concurrent(sourceFolder, names, folders, progress, workers);
+        if (concurrent.start(workers) > 0)
+            completed = concurrent.run();
+    }
+    // One worker, or no thread to be had: the copies are made here, one after the other.
+    if (!completed)
+        completed = copyOneAfterTheOther(sourceFolder, names, folders, progress);
     tellOfHiddenFilesLeft();
-    return completed;
+    return *completed;
 }
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)
@@ -259,12 +286,14 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
 {
     bool goOn = true;
     StudentFolderList students;
-    runOverStudentFolders([&](FolderProgress &progress) {
+    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
         students = listStudentFolders();
         progress.setFolderCount(students.folders.size());
         goOn = copyIntoStudentFolders(sourceFolder, names, students.folders, progress);
     });
-    if (!goOn)
+    if (outcome.end == RunEnd::Cancelled)
+        MSG_BOX(cancelledMessage(outcome), kProgramCaption, MB_OK);
+    if (outcome.end != RunEnd::Completed || !goOn)
         return;
     QString message;
     if (students.outcome != StudentFolderSearch::Found)

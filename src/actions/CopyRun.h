@@ -7,10 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-// How many copies are made at once. On a file server every step of a copy waits a round
-// trip, so copies made side by side finish in a fraction of the time; past 8 the threads
-// only add work for the processor, and on a local disk 8 are no slower than one. Chosen
-// by measurement: bench/README.md ("On a file server") and bench/copying.md.
+// How many copies are made at once at most. On a file server every step of a copy waits
+// a round trip, so copies made side by side finish in a fraction of the time; the number
+// was chosen by measurement (bench/README.md, "Copying: copies prepared at once, put in
+// place in order", with the figures).
 inline constexpr int kCopyWorkers = 8;
 
 // Copies each of `names` from `sourceFolder` into each of `folders`, replacing files of
@@ -35,7 +35,14 @@ inline constexpr int kCopyWorkers = 8;
 // end, under text 1530.
 //
 // `progress` hears of a folder when its first copy is begun, from any thread, and that
-// it is finished once its last copy is in place (or it had none to get).
+// it is finished once its last copy is in place (or it had none to get). Once it says
+// the run is to stop, the run ends as at Cancel in a question: no copy is begun or put in
+// place after that, the prepared ones are removed, and the result is false.
+//
+// Fewer workers are started where the process may not open the descriptors for so many
+// or cannot start so many threads, down to none: the calling thread then makes the
+// copies one after the other. An exception thrown in a worker ends the run as a stop
+// does and is raised again here.
 bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
                             RunProgress &progress, int workers = kCopyWorkers);
 
@@ -43,6 +50,8 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder);
 
 // copyIntoStudentFolders for every student folder, listed before the first copy, under
-// the wait cursor. Unless the teacher cancelled, ends with a message: that no student
-// folder was found, else text 1504 when `names` is empty, else text 1503.
+// the wait cursor. Unless the teacher cancelled at a question, ends with a message: that
+// the run was cancelled in the progress window and how far it came, that no student
+// folder was found, else text 1504 when `names` is empty, else text 1503. After a quit
+// or a failure it tells nothing more.
 void copyToStudentFolders(const QString &sourceFolder, const QStringList &names);

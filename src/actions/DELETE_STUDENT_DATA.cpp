@@ -34,14 +34,28 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
 {
     StudentFolderList students;
     EntriesThatStayed stayed;
-    runOverStudentFolders([&](FolderProgress &progress) {
+    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
         const platform::SparedFolders spared = sparedFolders();
         students = listStudentFolders();
         progress.setFolderCount(students.folders.size());
         stayed = clearStudentFolders(students.folders, with_subfolders, spared, progress);
     });
-    const QString message = students.outcome == StudentFolderSearch::Found ? completionMessage(stayed)
-                                                                           : noStudentFolderMessage(students.outcome);
+    QString message;
+    switch (outcome.end) {
+    case RunEnd::Quit:
+    case RunEnd::Failed:
+        return;
+    case RunEnd::Cancelled:
+        // What stayed in the folders it reached; those it did not reach are not named.
+        message = cancelledMessage(outcome);
+        if (stayed.count > 0)
+            message += u'\r' + completionMessage(stayed);
+        break;
+    case RunEnd::Completed:
+        message = students.outcome == StudentFolderSearch::Found ? completionMessage(stayed)
+                                                                 : noStudentFolderMessage(students.outcome);
+        break;
+    }
     MSG_BOX(message, kProgramCaption, MB_OK);
 }
 

@@ -15,8 +15,11 @@
 platform::SparedFolders sparedFolders();
 
 // Lists the student folders, then empties them by CLEAR_DIR's rules, several at once
-// (clearStudentFolders), under the wait cursor; then tells the teacher: text 1502 when everything went, text 1510 with the first names that stayed,
-// or why no student folder was found.
+// (clearStudentFolders), under the wait cursor; then tells the teacher: text 1502 when
+// everything went, text 1510 with the first names that stayed, or why no student folder
+// was found. Cancelled in the progress window, it tells how far it came (text 1522),
+// followed by what stayed in the folders it reached; after a quit or a failure it tells
+// nothing more.
 void DELETE_STUDENT_DATA(bool with_subfolders);
 
 // Empties `folder`: all its files, hidden and read-only ones included, and with

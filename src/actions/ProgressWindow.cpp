@@ -7,13 +7,16 @@
 
 #include <QFileInfo>
 
-ProgressWindow::ProgressWindow(QWidget *parent)
-    // A title bar and nothing else: there is nothing to close or cancel.
+ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
+    // A title bar and nothing else: the run is cancelled with the button, not closed.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_cancel(std::move(cancel))
 {
     setupUi(this);
     setWindowTitle(kProgramCaption);
     setFont(platform::classicFont());
+    BTN_CANCEL->setText(GET_TEXT(1524));
+    connect(BTN_CANCEL, &QPushButton::clicked, this, &ProgressWindow::reject);
 }
 
 void ProgressWindow::showState(const FolderProgress::State &state)
@@ -23,6 +26,15 @@ void ProgressWindow::showState(const FolderProgress::State &state)
     count.replace(QStringLiteral("%1"), QString::number(state.foldersDone));
     count.replace(QStringLiteral("%2"), QString::number(state.folderCount));
     LAB_PROGRESS_COUNT->setText(count);
+    PROGRESS_BAR->setAccessibleName(count);
+    PROGRESS_BAR->setRange(0, int(state.folderCount));
+    PROGRESS_BAR->setValue(int(state.foldersDone));
     const QString name = QFileInfo(state.current).fileName();
     LAB_PROGRESS_FOLDER->setText(state.current.isEmpty() ? QString() : GET_TEXT(1521) + u' ' + name);
+}
+
+void ProgressWindow::reject()
+{
+    BTN_CANCEL->setEnabled(false);
+    m_cancel();
 }

@@ -14,6 +14,10 @@ public:
 
     // `folder` is finished: nothing more will be done in it.
     virtual void finished(const QString &folder) = 0;
+
+    // Whether the run has been asked to stop (Cancel in the progress window, a quit): no
+    // further folder or copy is begun, and what is in hand ends as at Cancel in a question.
+    virtual bool stopRequested() const { return false; }
 };
 
 // Progress nobody watches.

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/StudentFolderClearing.h"
 
+#include "run/Workers.h"
+
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
+
+// The most descriptors one clearing holds at once: an open folder for each level it keeps
+// open and the listing of the deepest (platform/FolderClearing.h), and one to spare.
+constexpr int kDescriptorsPerClearing = 66;
 
 // The folders of one run, handed out to the workers one at a time in their order. Each
 // folder's stayed entries are kept on their own, since the workers finish in any order.
@@ -25,27 +27,21 @@ public:
     {
     }
 
-    // One worker: clears the next folder not yet taken until none is left.
+    // One worker: clears the next folder not yet taken until none is left or the run is
+    // to stop.
     void work()
     {
-        for (qsizetype index = m_next++; index < m_folders.size(); index = m_next++) {
-            try {
-                clear(index);
-            } catch (...) {
-                // Stops the run as a sequential one would stop; the failure is raised
-                // again on the calling thread once every worker has ended.
-                const std::lock_guard lock(m_failureMutex);
-                if (!m_failure)
-                    m_failure = std::current_exception();
-                m_next = m_folders.size();
-            }
-        }
+        for (qsizetype index = m_next++; index < m_folders.size() && !m_progress.stopRequested(); index = m_next++)
+            clear(index);
     }
 
-    EntriesThatStayed result()
+    // After a failure: no worker takes another folder.
+    void stop() { m_next = m_folders.size(); }
+
+    // What stayed in the folders that were cleared; a folder the run did not reach has
+    // nothing to tell.
+    EntriesThatStayed result() const
     {
-        if (m_failure)
-            std::rethrow_exception(m_failure);
         EntriesThatStayed stayed;
         for (const EntriesThatStayed &ofFolder : m_stayed)
             stayed.append(ofFolder);
@@ -68,8 +64,6 @@ private:
     RunProgress &m_progress;
     std::vector<EntriesThatStayed> m_stayed; // one per folder, each written by one worker only
     std::atomic<qsizetype> m_next = 0;
-    std::mutex m_failureMutex;
-    std::exception_ptr m_failure;
 };
 
 } // namespace
@@ -77,21 +71,14 @@ private:
 EntriesThatStayed clearStudentFolders(const QStringList &folders, bool withSubfolders,
                                       const platform::SparedFolders &spared, RunProgress &progress, int workers)
 {
-    ClearingRun run(folders, withSubfolders, spared, progress);
+    ClearingRun clearing(folders, withSubfolders, spared, progress);
     // The calling thread is one of the workers; the others are started beside it, never
-    // more than there are folders. A worker that cannot be started leaves its share to
-    // those that could.
-    const qsizetype helpers = std::min<qsizetype>(std::max(workers, 1), folders.size()) - 1;
-    std::vector<std::thread> threads;
-    for (qsizetype i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back([&run] { run.work(); });
-        } catch (const std::system_error &) {
-            break;
-        }
-    }
-    run.work();
-    for (std::thread &thread : threads)
-        thread.join();
-    return run.result();
+    // more than there are folders or than the open descriptors allow.
+    workers = run::workersWithinDescriptors(workers, kDescriptorsPerClearing);
+    const int helpers = int(std::min<qsizetype>(workers, folders.size())) - 1;
+    run::Workers threads([&] { clearing.work(); }, [&] { clearing.stop(); });
+    threads.start(std::max(helpers, 0));
+    threads.runHere();
+    threads.finish();
+    return clearing.result();
 }

@@ -2,18 +2,21 @@
 #include "actions/StudentFolderRun.h"
 
 #include "actions/ProgressWindow.h"
-#include "toolkit/GuiThreadRun.h"
+#include "lang/TextCatalogue.h"
+#include "run/GuiThreadRun.h"
 #include "toolkit/OverrideCursor.h"
+#include "util/MSG_BOX.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QTimer>
 
+#include <exception>
 #include <memory>
 
 namespace {
 
 // A run shorter than this shows no progress window, so a quick one does not flicker.
-constexpr qint64 kQuietMilliseconds = 1000;
+constexpr int kQuietMilliseconds = 1000;
 
 // The window the progress window stands over: the main window, which stays while the run
 // goes on (the dialog that started the run has gone, and a question comes and goes).
@@ -26,22 +29,70 @@ QWidget *mainWindow()
     return nullptr;
 }
 
+RunEnd endOf(run::Stop stop)
+{
+    switch (stop) {
+    case run::Stop::Cancel:
+        return RunEnd::Cancelled;
+    case run::Stop::Quit:
+        return RunEnd::Quit;
+    case run::Stop::None:
+        break;
+    }
+    return RunEnd::Completed;
+}
+
+QString failureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &thrown) {
+        return GET_TEXT(1523) + u'\r' + QString::fromLocal8Bit(thrown.what());
+    } catch (...) {
+        return GET_TEXT(1523);
+    }
+}
+
 } // namespace
 
-void runOverStudentFolders(const std::function<void(FolderProgress &progress)> &work)
+RunOutcome runOverStudentFolders(const std::function<void(FolderProgress &progress)> &work)
 {
     const platform::OverrideCursor busy(Qt::WaitCursor);
-    FolderProgress progress;
     std::unique_ptr<ProgressWindow> window;
-    QElapsedTimer running;
-    running.start();
-    platform::runOffGuiThread([&] { work(progress); },
-                              [&] {
-                                  if (!window && running.elapsed() >= kQuietMilliseconds) {
-                                      window = std::make_unique<ProgressWindow>(mainWindow());
-                                      window->show();
-                                  }
-                                  if (window)
-                                      window->showState(progress.state());
-                              });
+    std::unique_ptr<FolderProgress> progress;
+    run::GuiThreadRun workRun([&] {
+        if (window)
+            window->showState(progress->state());
+    });
+    progress = std::make_unique<FolderProgress>(workRun);
+    QTimer showWindow;
+    showWindow.setSingleShot(true);
+    QObject::connect(&showWindow, &QTimer::timeout, [&] {
+        window = std::make_unique<ProgressWindow>(mainWindow(), [&] { workRun.requestStop(run::Stop::Cancel); });
+        window->showState(progress->state());
+        window->show();
+    });
+    showWindow.start(kQuietMilliseconds);
+
+    RunOutcome outcome;
+    try {
+        workRun.run([&] { work(*progress); });
+        outcome.end = endOf(workRun.stop());
+    } catch (...) {
+        outcome.end = RunEnd::Failed;
+        window.reset();
+        MSG_BOX(failureMessage(std::current_exception()), kProgramCaption, MB_OK);
+    }
+    const FolderProgress::State state = progress->state();
+    outcome.foldersDone = state.foldersDone;
+    outcome.folderCount = state.folderCount;
+    return outcome;
+}
+
+QString cancelledMessage(const RunOutcome &outcome)
+{
+    QString message = GET_TEXT(1522);
+    message.replace(QStringLiteral("%1"), QString::number(outcome.foldersDone));
+    message.replace(QStringLiteral("%2"), QString::number(outcome.folderCount));
+    return message;
 }

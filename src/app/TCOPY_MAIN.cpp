@@ -9,6 +9,7 @@
 #include "config/Configuration.h"
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
+#include "run/HeldActions.h"
 #include "toolkit/ClassicFont.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
@@ -77,11 +78,12 @@ void TCOPY_MAIN::BTN_DELClick()
 }
 
 // The copy button first offers the clearing the delete button offers, then opens the copy
-// dialog whatever the answer.
+// dialog whatever the answer, unless the program is ending since the clearing.
 void TCOPY_MAIN::BTN_COPYClick()
 {
     BTN_DELClick();
-    RUN_COPY_DIALOG();
+    if (!run::quitUnderway())
+        RUN_COPY_DIALOG();
 }
 
 // The message boxes of both actions have a blank title bar. The archive is chosen in the

@@ -4,6 +4,7 @@
 #include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
 #include "toolkit/ClassicLook.h"
+#include "run/TerminationSignals.h"
 #include "toolkit/ToolkitTranslations.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     // language; without translations for it they stay in English.
     platform::installToolkitTranslations();
     platform::applyClassicLook();
+    // Ended by the session or a signal, the program first stops a run going on.
+    run::quitOnTerminationSignals();
 
     TCOPY_MAIN COPY_MAIN;
     TCOLLECT_ACTION_DLG collectDialog; // lives for the whole run as COLLECT_ACTION_DLG

@@ -50,6 +50,9 @@ constexpr BuiltInText kProgramTexts[] = {
     // (%1 and %2 stand for the numbers), and the one being worked on, whose name follows.
     {1520, u"Schülerverzeichnisse fertig: %1 von %2"},
     {1521, u"In Arbeit:"},
+    {1522, u"Abgebrochen. Schülerverzeichnisse fertig: %1 von %2"},
+    {1523, u"Die Arbeit wurde nach einem Fehler beendet:"},
+    {1524, u"Abbrechen"},
     // Ends a copy run whose share would not let hidden files of failed copies go; their
     // names follow.
     {1530, u"Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:"},

@@ -47,7 +47,7 @@ void setRealModal(Modal &real);
 
 // Gives the calling thread a Modal of its own that answers in place of the one in force;
 // nullptr ends that. The thread of a work run off the GUI thread hands its questions to
-// the GUI thread this way (toolkit/GuiThreadRun.h).
+// the GUI thread this way (run/GuiThreadRun.h).
 void setModalOfThisThread(Modal *own);
 
 // Each of CR LF, LF CR, CR and LF becomes one line break ("\n").

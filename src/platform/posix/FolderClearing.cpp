@@ -182,7 +182,11 @@ void Clearing::sweep(Level &level)
         m_stayed(m_path);
         return;
     }
-    while (const dirent *entry = readdir(stream)) {
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(stream);
+        if (!entry)
+            break;
         const char *name = entry->d_name;
         if (isDotEntry(name))
             continue;
@@ -191,6 +195,10 @@ void Clearing::sweep(Level &level)
         else if (m_withSubfolders && !isHiddenName(name))
             level.subfolders.emplace_back(name);
     }
+    // A listing that broke off (the share gone away) leaves the folder's other entries
+    // unseen: the folder itself is named, where the clearing met it.
+    if (errno != 0 || injectedFault(FileStep::ReadFolder, m_path) != 0)
+        m_stayed(m_path);
     closedir(stream);
     std::reverse(level.subfolders.begin(), level.subfolders.end());
 }

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/GuiThreadRun.h"
+
+#include "platform/Modal.h"
+#include "run/HeldActions.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace run {
+
+// What the work's thread and the GUI thread share: the question waiting to be asked and
+// whether the work has ended, guarded by a standard mutex so that the thread sanitizer
+// sees every hand-over. The work's thread wakes the GUI thread through an event counter
+// the GUI thread's event loop watches; several wake-ups before it looks count as one, and
+// the GUI thread takes the state as it finds it.
+class GuiThreadRun::Handover {
+public:
+    explicit Handover(std::function<void()> changed)
+        : m_changed(std::move(changed))
+        , m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (m_wakeFd < 0)
+            return; // no descriptor to be had: the wake-ups go as queued calls
+        m_wakeNotifier.emplace(m_wakeFd, QSocketNotifier::Read);
+        QObject::connect(&*m_wakeNotifier, &QSocketNotifier::activated, [this] { serve(); });
+    }
+    ~Handover()
+    {
+        m_wakeNotifier.reset();
+        if (m_wakeFd >= 0)
+            close(m_wakeFd);
+    }
+    Handover(const Handover &) = delete;
+    Handover &operator=(const Handover &) = delete;
+
+    // Work's thread: has the GUI thread run `question`, and waits until it has.
+    void ask(const std::function<void()> &question)
+    {
+        std::unique_lock lock(m_mutex);
+        m_question = &question;
+        lock.unlock();
+        wake();
+        lock.lock();
+        m_asked.wait(lock, [&] { return m_question == nullptr; });
+    }
+
+    void workEnded()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        wake();
+    }
+
+    // Any thread.
+    void wake()
+    {
+        const std::uint64_t one = 1;
+        if (m_wakeFd < 0 || write(m_wakeFd, &one, sizeof one) != sizeof one)
+            QMetaObject::invokeMethod(&m_receiver, [this] { serve(); }, Qt::QueuedConnection);
+    }
+
+    // GUI thread: runs the work's thread's loop until the work has ended.
+    void waitForTheEnd()
+    {
+        QEventLoop loop;
+        m_loop = &loop;
+        if (!ended())
+            loop.exec();
+        m_loop = nullptr;
+    }
+
+private:
+    bool ended()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_ended && !m_question;
+    }
+
+    // GUI thread: asks a waiting question, shows what changed, and ends the loop once the
+    // work has ended. A question's own event loop may bring the next wake-up in while it
+    // is open: that one only shows what changed.
+    void serve()
+    {
+        takeWakeUps();
+        if (!m_serving) {
+            m_serving = true;
+            askWaitingQuestion();
+            m_serving = false;
+        }
+        if (m_changed)
+            m_changed();
+        if (m_loop && ended())
+            m_loop->quit();
+    }
+
+    // Empties the counter, so that the notifier waits for the next wake-up.
+    void takeWakeUps() const
+    {
+        std::uint64_t wakeUps = 0;
+        while (m_wakeFd >= 0 && read(m_wakeFd, &wakeUps, sizeof wakeUps) < 0 && errno == EINTR) {
+        }
+    }
+
+    void askWaitingQuestion()
+    {
+        const std::function<void()> *question = nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            question = m_question;
+        }
+        if (!question)
+            return;
+        (*question)();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_question = nullptr;
+        }
+        m_asked.notify_all();
+    }
+
+    const std::function<void()> m_changed;
+    const int m_wakeFd; // counts the wake-ups not yet taken
+    std::optional<QSocketNotifier> m_wakeNotifier;
+    QObject m_receiver; // of the GUI thread: the queued wake-ups are delivered to it
+    QEventLoop *m_loop = nullptr;
+    bool m_serving = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    const std::function<void()> *m_question = nullptr;
+    bool m_ended = false;
+};
+
+namespace {
+
+// The Modal of the work's thread: each question is asked by the Modal in force, on the
+// GUI thread; once the run is to stop, none is shown any more.
+class ForwardingModal : public platform::Modal {
+public:
+    ForwardingModal(const GuiThreadRun &run, std::function<void(const std::function<void()> &)> ask)
+        : m_run(run)
+        , m_ask(std::move(ask))
+    {
+    }
+
+    int messageBox(const QString &text, const QString &caption, int flags) override
+    {
+        int answer = flags == platform::kOkAndCancel ? platform::kAnsweredCancel : platform::kAnsweredOk;
+        if (!m_run.stopRequested())
+            m_ask([&] { answer = platform::modal().messageBox(text, caption, flags); });
+        return answer;
+    }
+
+    QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) override
+    {
+        QString answer = defaultText;
+        if (!m_run.stopRequested())
+            m_ask([&] { answer = platform::modal().inputBox(caption, prompt, defaultText); });
+        return answer;
+    }
+
+    // A dialog is a widget of the GUI thread: the work cannot have made one.
+    int execDialog(QDialog &) override
+    {
+        Q_ASSERT_X(false, "ForwardingModal", "a dialog made off the GUI thread");
+        return 0;
+    }
+
+private:
+    const GuiThreadRun &m_run;
+    const std::function<void(const std::function<void()> &)> m_ask;
+};
+
+} // namespace
+
+GuiThreadRun::GuiThreadRun(std::function<void()> changed)
+    : m_handover(std::make_unique<Handover>(std::move(changed)))
+{
+}
+
+GuiThreadRun::~GuiThreadRun() = default;
+
+void GuiThreadRun::notifyChanged() { m_handover->wake(); }
+
+void GuiThreadRun::requestStop(Stop reason)
+{
+    Stop none = Stop::None;
+    m_stop.compare_exchange_strong(none, reason);
+    m_handover->wake();
+}
+
+void GuiThreadRun::run(const std::function<void()> &work)
+{
+    const HeldActions held([this] { requestStop(Stop::Quit); });
+    std::exception_ptr failure;
+    ForwardingModal forwarding(*this, [this](const std::function<void()> &question) { m_handover->ask(question); });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            platform::setModalOfThisThread(&forwarding);
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            m_handover->workEnded();
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the work runs here, and the windows wait for it.
+        work();
+        return;
+    }
+    m_handover->waitForTheEnd();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace run

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The threads that do a run's work side by side, started one way for every action: a
+// thread that cannot be started (the process limit reached) leaves its share to those that
+// could, down to the run's own thread; how many are started at most follows from the open
+// descriptors the process may still have; and an exception thrown in the work ends the
+// others and reaches the run's own thread instead of ending the program.
+
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace run {
+
+class Workers {
+public:
+    // `work` is what each worker does; `stopOthers` is called once, from the failing
+    // thread, when `work` throws, so that the others come to an end.
+    Workers(std::function<void()> work, std::function<void()> stopOthers);
+    ~Workers(); // waits for the started threads
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    // Starts up to `count` threads running the work; returns how many were started (0 when
+    // not even one could be).
+    int start(int count);
+
+    // Runs the work on the calling thread as one of the workers.
+    void runHere();
+
+    // Waits for every started thread to end, then raises the first exception the work
+    // threw, on any of them.
+    void finish();
+
+    // Waits for every started thread to end.
+    void wait();
+
+private:
+    void runCarried();
+
+    const std::function<void()> m_work;
+    const std::function<void()> m_stopOthers;
+    std::mutex m_failureMutex;
+    std::exception_ptr m_failure;
+    std::vector<std::thread> m_threads;
+};
+
+// How many workers that each hold up to `descriptorsEach` open descriptors fit beside
+// the descriptors the process holds already, under its limit (RLIMIT_NOFILE), with a
+// reserve left for the windows and everything else; `wanted` at most, one at least.
+int workersWithinDescriptors(int wanted, int descriptorsEach);
+
+} // namespace run

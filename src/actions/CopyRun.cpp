@@ -26,12 +26,12 @@ bool goOnAfterFailure(const QString &name, const QString &folder)
 }
 
 bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                          RunProgress &progress)
+                          const platform::SparedFolders &spared, RunProgress &progress)
 {
     for (const QString &folder : folders) {
         progress.working(folder);
         for (const QString &name : names) {
-            if (!platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name))
+            if (!platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name), spared)
                 && !goOnAfterFailure(name, folder))
                 return false;
         }
@@ -48,10 +48,11 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
 class ConcurrentCopy {
 public:
     ConcurrentCopy(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                   RunProgress &progress, int workers)
+                   const platform::SparedFolders &spared, RunProgress &progress, int workers)
         : m_sourceFolder(sourceFolder)
         , m_names(names)
         , m_folders(folders)
+        , m_spared(spared)
         , m_progress(progress)
         , m_copies(names.size() * folders.size())
         , m_window(2 * workers)
@@ -109,7 +110,7 @@ private:
             if (copy % m_names.size() == 0)
                 m_progress.working(folderOf(copy));
             std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(
-                JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)));
+                JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)), m_spared);
             lock.lock();
             slotOf(copy) = {true, std::move(prepared)};
             m_prepared.notify_one();
@@ -154,6 +155,7 @@ private:
     const QString &m_sourceFolder;
     const QStringList &m_names;
     const QStringList &m_folders;
+    const platform::SparedFolders &m_spared;
     RunProgress &m_progress;
     const qsizetype m_copies;
     const qsizetype m_window;
@@ -175,9 +177,10 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
 {
     const qsizetype copies = names.size() * folders.size();
     workers = int(std::min<qsizetype>(workers, copies));
+    const platform::SparedFolders spared = sparedFolders();
     if (workers <= 1)
-        return copyOneAfterTheOther(sourceFolder, names, folders, progress);
-    return ConcurrentCopy(sourceFolder, names, folders, progress, workers).run();
+        return copyOneAfterTheOther(sourceFolder, names, folders, spared, progress);
+    return ConcurrentCopy(sourceFolder, names, folders, spared, progress, workers).run();
 }
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)

@@ -2,6 +2,8 @@
 #pragma once
 // Copying one file into a student folder, replacing a file of the same name.
 
+#include "platform/SparedFolders.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,11 +23,15 @@ namespace platform {
 // `cp` makes it: the source's permission bits less the umask, or the folder's default
 // ACL where it has one, and the folder's group where the folder is set-group-ID.
 //
+// The target's folder is reached as a student folder is: a link on the way is followed
+// only when root or the account that runs the program owns it.
+//
 // Fails, reporting by its result only, when the source is not a plain file that can be
-// read, when the target's folder cannot be opened or written, when the target is a folder,
-// or when it is a file without any write bit (a read-only file).
+// read, when the target's folder cannot be opened or written, is reached only through
+// someone else's link, or is spared (SparedFolders::sparesStudentFolder), when the target
+// is a folder, or when it is a file without any write bit (a read-only file).
 // Sets errno when it fails.
-bool copyFileReplacing(const QString &source, const QString &target);
+bool copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared = SparedFolders());
 
 // The same copy in two steps, so that copies can be made ready ahead of the moment they
 // are put in place: prepareCopy writes the whole copy, with everything said above, into
@@ -42,7 +48,8 @@ struct PreparedCopy {
 
 // Nothing, with errno set and no hidden file left, when the copy fails for a reason
 // given above.
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target);
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target,
+                                        const SparedFolders &spared = SparedFolders());
 
 // Renames the prepared copy over its target. When that fails the copy is discarded and
 // errno set.

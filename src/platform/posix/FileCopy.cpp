@@ -5,6 +5,7 @@
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/TrustedWay.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -258,17 +259,29 @@ void removeTemporary(int folder, const QByteArray &temporaryName)
     errno = failure;
 }
 
-// The target's folder, for naming entries in it: O_PATH asks nothing of the file system
-// beyond finding the folder (on a share, opening and closing it would each be a round
-// trip), and a link put in the folder's place later cannot redirect what follows.
+// The target's folder, for naming entries in it, reached on the way the links to a
+// student folder allow: O_PATH asks nothing of the file system beyond finding the folder
+// (on a share, opening and closing it would each be a round trip), and a link put in the
+// folder's place later cannot redirect what follows.
 Descriptor openFolder(const QByteArray &folder)
 {
-    return Descriptor(open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return Descriptor(openFolderOnTrustedWay(AT_FDCWD, folder, O_PATH | O_CLOEXEC));
+}
+
+// The target's folder, unless it is spared.
+Descriptor openUnsparedFolder(const QByteArray &folder, const SparedFolders &spared)
+{
+    Descriptor opened = openFolder(folder);
+    if (opened.isOpen() && spared.sparesStudentFolder(QStringLiteral("/proc/self/fd/%1").arg(opened.get()))) {
+        errno = EACCES;
+        return Descriptor(-1);
+    }
+    return opened;
 }
 
 } // namespace
 
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target)
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target, const SparedFolders &spared)
 {
     // O_NONBLOCK: a pipe put where the source was must not hold the copy run up.
     const Descriptor from(open(toNativeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -286,7 +299,7 @@ std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &ta
         errno = EISDIR;
         return std::nullopt;
     }
-    const Descriptor folder = openFolder(prepared.folder);
+    const Descriptor folder = openUnsparedFolder(prepared.folder, spared);
     if (!folder.isOpen())
         return std::nullopt;
     const Target existing = inspectTarget(folder.get(), prepared.name);
@@ -333,9 +346,9 @@ void discardCopy(const PreparedCopy &copy)
         removeTemporary(folder.get(), copy.temporaryName);
 }
 
-bool copyFileReplacing(const QString &source, const QString &target)
+bool copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared)
 {
-    const std::optional<PreparedCopy> prepared = prepareCopy(source, target);
+    const std::optional<PreparedCopy> prepared = prepareCopy(source, target, spared);
     return prepared && commitCopy(*prepared);
 }
 

@@ -16,7 +16,8 @@ void DELETE_STUDENT_DATA(bool with_subfolders);
 // Empties `folder`: all its files, hidden and read-only ones included, and with
 // `with_subfolders` every subfolder that is not hidden, with its content. The folder
 // itself stays; links inside it are removed, never followed; a spared folder is left
-// whole and told as an entry that stayed. The short form spares sparedFolders() (actions/StudentFolders.h).
+// whole and told as an entry that stayed. The short form spares sparedFolders()
+// (actions/StudentFolders.h).
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
                EntriesThatStayed &stayed);
 void CLEAR_DIR(const QString &folder, bool with_subfolders);

@@ -9,6 +9,7 @@
 #include "support/RacingProcess.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
+#include "support/SharedSuppressions.h"
 #include "support/StudentFolderWays.h"
 #include "support/TestRoom.h"
 
@@ -86,6 +87,7 @@ ArchiverRun runArchiverAsOrdinaryAccount(const TestRoom &room, const QStringList
     QFile::setPermissions(copy, open);
     QFile::setPermissions(room.path(QString()), open);
     QFile::setPermissions(room.home(), open | QFile::WriteGroup | QFile::WriteOther);
+    const SharedSuppressions suppressions(room.programFolder());
     return runProgram(u"setpriv"_s, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, copy}
                                         + arguments);
 }

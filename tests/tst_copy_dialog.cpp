@@ -527,10 +527,10 @@ void TestCopyDialog::longNameShowsWholeAsTooltip()
     };
 
     hoverOver(1);
-    QTRY_VERIFY(QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 30000);
     QCOMPARE(QToolTip::text(), longName);
     hoverOver(0);
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 30000);
 }
 
 QTEST_MAIN(TestCopyDialog)

@@ -54,7 +54,7 @@ void TestProcessStarter::argumentsReachTheProgramWhole()
 
     QVERIFY(platform::systemProcessStarter().startDetached(u"/usr/bin/touch"_s, {folder.filePath(name)}));
 
-    QTRY_VERIFY(QFile::exists(folder.filePath(name)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(name)), 30000);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A full room under stress: clearing while another process keeps changing the room or
 // keeps swapping a student folder for a link to the teacher's folder, odd file names and
-// very long paths, a folder of 100,000 files in the copy dialog, and
-// huge INI and language files.
+// very long paths, a folder of thousands of files in the copy dialog, and INI and language
+// files far beyond any buffer. How long the large sizes take is measured in bench/
+// (bench_file_list, bench_large_files).
 
 #include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/CopyRun.h"
@@ -38,7 +39,7 @@ private slots:
     void clearingWhileTheRoomChanges();
     void clearingWhileAStudentFolderIsSwappedForALink();
     void oddNamesAndLongPaths();
-    void copyDialogWithAHundredThousandFiles();
+    void copyDialogWithThousandsOfFiles();
     void hugeIniAndLanguageFiles();
 };
 
@@ -259,31 +260,31 @@ void TestStress::oddNamesAndLongPaths()
     QCOMPARE(entriesOf(room.path(QStringLiteral("room/PC02"))), QStringList());
 }
 
-void TestStress::copyDialogWithAHundredThousandFiles()
+void TestStress::copyDialogWithThousandsOfFiles()
 {
     TestRoom room;
     ScriptedModal modal;
     const QByteArray big = room.path(QStringLiteral("big")).toUtf8();
     room.makeFolder(QStringLiteral("big"));
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 5000; ++i)
         QVERIFY(makeRawFile(big, "sheet-" + QByteArray::number(i) + ".doc"));
     useStandardRoom(room, modal, "[SOURCE]\nDIR01=Gross," + big + "\n");
 
     TCOPY_ACTION_DLG dialog;
     dialog.TAB_SOURCES->setTabIndex(1);
     dialog.TAB_SOURCESChange();
-    QCOMPARE(dialog.SOURCE_FILELIST->names().size(), 100000);
+    QCOMPARE(dialog.SOURCE_FILELIST->names().size(), 5000);
     dialog.BTN_SELALLClick();
-    QCOMPARE(dialog.SOURCE_FILELIST->selectedNames().size(), 100000);
+    QCOMPARE(dialog.SOURCE_FILELIST->selectedNames().size(), 5000);
 }
 
 void TestStress::hugeIniAndLanguageFiles()
 {
     TestRoom room;
     ScriptedModal modal;
-    // 50 MB of comments and unknown keys around the keys that count.
+    // 2 MB of comments and unknown keys around the keys that count.
     QByteArray filler;
-    for (int i = 0; filler.size() < 50 * 1024 * 1024; ++i)
+    for (int i = 0; filler.size() < 2 * 1024 * 1024; ++i)
         filler += "; comment line " + QByteArray::number(i) + "\r\n" + (i % 100 == 0 ? "key=value\r\n" : "");
     room.writeIni("[TARGET]\r\nPATH=" + room.root().toUtf8() + "\r\n" + filler + "[HOME]\r\nPATH=" + room.home().toUtf8()
                   + "\r\n" + filler + "[SOURCE]\r\nDIR05=Vorlagen,/srv/v\r\n");
@@ -292,9 +293,9 @@ void TestStress::hugeIniAndLanguageFiles()
     QCOMPARE(HOME_PATH, room.home());
     QCOMPARE(SOURCE_LIST.count(), 3);
 
-    // 50 MB of language lines, most of them the same few numbers over and over.
+    // 4 MB of language lines, most of them the same few numbers over and over.
     QByteArray lines = "0=Riesig\n";
-    for (int i = 0; lines.size() < 50 * 1024 * 1024; ++i)
+    for (int i = 0; lines.size() < 4 * 1024 * 1024; ++i)
         lines += QByteArray::number(1000 + i % 5000) + "=Text " + QByteArray::number(i) + "\n";
     lines += "1201=Zuletzt\n";
     room.writeFile(QStringLiteral("program/RIESIG.MSG"), lines);

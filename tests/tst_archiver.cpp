@@ -10,6 +10,7 @@
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/SharedSuppressions.h"
+#include "support/StudentFolderWays.h"
 #include "support/TestRoom.h"
 
 #include <QFile>
@@ -208,6 +209,8 @@ private slots:
     void foreignNamesNeverBlockALaterCollect();
     void swappedEntriesAreNeverReadThrough();
     void linkedStudentFoldersAreCollected();
+    void onlyTrustedLinksLeadToAStudentFolder_data();
+    void onlyTrustedLinksLeadToAStudentFolder();
     void twoRunsIntoOneArchiveKeepBoth();
     void leftoversOfAKilledRunAreRemoved();
 };
@@ -598,6 +601,30 @@ void TestArchiver::linkedStudentFoldersAreCollected()
              (QStringList{u"PC01/aufsatz.doc"_s, u"PC09/Entwurf/entwurf.doc"_s, u"PC09/aufsatz.doc"_s}));
     QCOMPARE(archiveEntries(archive).size(), 3 + 400);
     QCOMPARE(entryContent(archive, u"PC09/Entwurf/entwurf.doc"_s), "PC09 Entwurf");
+}
+
+void TestArchiver::onlyTrustedLinksLeadToAStudentFolder_data() { addStudentFolderWayRows(); }
+
+// A student folder reached only through a link someone else owns is not collected
+// through that link: nothing of what it leads to reaches the archive.
+void TestArchiver::onlyTrustedLinksLeadToAStudentFolder()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, reached);
+    if (!canStageStudentFolderWays())
+        QSKIP("giving a link to another owner takes root");
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.txt"_s, "PC01");
+    stageStudentFolderWay(room, way);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    const ArchiverRun run = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.txt"_s});
+
+    QVERIFY2(!reached || run.exitCode == 0, qPrintable(run.message));
+    QStringList collected{u"PC01/aufsatz.txt"_s};
+    if (reached)
+        collected.append(u"anna/work.txt"_s);
+    QCOMPARE(archiveEntries(archive), collected);
 }
 
 // Two collections started into one archive at the same moment: the second waits for the

@@ -143,7 +143,7 @@ struct Outcome {
 
 Outcome clearRoom(const TestRoom &room, const QString &home, bool withSubfolders, int workers)
 {
-    const platform::SparedFolders spared({room.root(), room.path(home)});
+    const platform::SparedFolders spared(room.root(), {room.path(home)});
     UnwatchedProgress progress;
     const EntriesThatStayed stayed = clearStudentFolders(studentFolders(room), withSubfolders, spared, progress, workers);
     return {relativeTo(room, stayed.firstNames), stayed.count, room.everything()};
@@ -295,7 +295,7 @@ void TestClearingWorkers::everyFolderToldOnceWithinTheBound()
         return 0;
     });
 
-    clearStudentFolders(studentFolders(room), true, platform::SparedFolders({room.home()}), progress, workers);
+    clearStudentFolders(studentFolders(room), true, platform::SparedFolders(QString(), {room.home()}), progress, workers);
     QCOMPARE(progress.mostAtOnce, mostAtOnce);
     QCOMPARE(progress.events.size(), 2 * kStudents.size());
     for (const QString &folder : studentFolders(room)) {

@@ -10,6 +10,7 @@
 #include "app/TCOPY_MAIN.h"
 #include "platform/FaultInjection.h"
 #include "support/ScriptedModal.h"
+#include "support/StudentFolderWays.h"
 #include "support/TestRoom.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
@@ -128,6 +129,10 @@ private slots:
     void replacedFilesStayTheStudents();
     void hiddenFileThatWillNotGoIsTold_data();
     void hiddenFileThatWillNotGoIsTold();
+    void noFileLandsInTheTeachersFolders_data();
+    void noFileLandsInTheTeachersFolders();
+    void onlyTrustedLinksLeadToAStudentFolder_data();
+    void onlyTrustedLinksLeadToAStudentFolder();
 };
 
 void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
@@ -336,7 +341,8 @@ void TestCopyRun::copyButtonOffersTheClearingFirst()
 }
 
 // The clearing the copy button offers passes over a student folder that is a link to the
-// teacher's folder, as the delete button's does, and the copy then goes into the others.
+// teacher's folder, as the delete button's does, and the copy then goes into the others;
+// the copy into that folder fails and is asked about.
 void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
 {
     TestRoom room;
@@ -358,7 +364,7 @@ void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"b.txt=B"});
     const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
                            + room.path(QStringLiteral("room/PC09"));
-    QCOMPARE(modal.messageTexts(), (QStringList{spared, kCopied}));
+    QCOMPARE(modal.messageTexts(), (QStringList{spared, noteFor(room, "b.txt", "PC09"), kCopied}));
 }
 
 // The teacher's a.txt is private (0600); PC01's older a.txt belongs to its student
@@ -440,3 +446,75 @@ void TestCopyRun::hiddenFileThatWillNotGoIsTold()
 
 QTEST_MAIN(TestCopyRun)
 #include "tst_copy_run.moc"
+
+void TestCopyRun::noFileLandsInTheTeachersFolders_data()
+{
+    QTest::addColumn<QString>("root");       // below the temporary folder
+    QTest::addColumn<QString>("linkTarget"); // of the student folder PC05; a real folder when empty
+    QTest::addColumn<bool>("copied");
+
+    const QString room = QStringLiteral("room");
+    QTest::newRow("a link to the teacher's folder") << room << QStringLiteral("teacher") << false;
+    QTest::newRow("a link into the teacher's folder") << room << QStringLiteral("teacher/sub") << false;
+    QTest::newRow("a link into a source folder") << room << QStringLiteral("vorlagen/mathe") << false;
+    QTest::newRow("a student folder of a room inside the teacher's folder")
+        << QStringLiteral("teacher/raum") << QString() << true;
+}
+
+// A student folder that lies in the teacher's folder or a source folder gets no file: the
+// copy fails and is asked about as any failed copy, and the teacher's files stay as they
+// are. A room kept inside the teacher's folder is still a room.
+void TestCopyRun::noFileLandsInTheTeachersFolders()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, copied);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    room.writeFile(QStringLiteral("vorlagen/mathe/b.txt"), "Vorlage");
+    setSourceFolder(QStringLiteral("Vorlagen"), room.path(QStringLiteral("vorlagen")));
+    TARGET_PATH = room.path(root);
+    room.makeFolder(root + QStringLiteral("/PC01"));
+    const QString student = root + QStringLiteral("/PC05");
+    if (linkTarget.isEmpty())
+        room.makeFolder(student);
+    else
+        QVERIFY(QFile::link(room.path(linkTarget), room.path(student)));
+    const QString end = room.path(linkTarget.isEmpty() ? student : linkTarget);
+    room.writeFile(QStringLiteral("teacher/b.txt"), "Neu");
+    const QStringList before = contentOf(end);
+    modal.dialogSteps << copying({"b.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QVERIFY(contentOf(room.path(root + QStringLiteral("/PC01"))).contains(QStringLiteral("b.txt=Neu")));
+    QCOMPARE(contentOf(end), copied ? QStringList{"b.txt=Neu"} : before);
+    const QString failure = QStringLiteral("b.txt  ->  ") + room.path(student);
+    QCOMPARE(modal.messageTexts(), copied ? QStringList{kCopied} : (QStringList{failure, kCopied}));
+}
+
+void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder_data() { addStudentFolderWayRows(); }
+
+// No file is placed through a link someone else owns on the way to a student folder: the
+// copy into it fails and is asked about, and what the link leads to stays as it was.
+void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, reached);
+    if (!canStageStudentFolderWays())
+        QSKIP("giving a link to another owner takes root");
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    stageStudentFolderWay(room, way);
+    SUB_MASK = QStringLiteral("*.*");
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=A"});
+    const QStringList work{QStringLiteral("work.txt=anna's work")};
+    QCOMPARE(contentOf(room.path(studentFolderWayEnd(way))), reached ? QStringList{"a.txt=A"} + work : work);
+    QCOMPARE(modal.messageTexts(), reached ? QStringList{kCopied} : (QStringList{noteFor(room, "a.txt", "anna"), kCopied}));
+}

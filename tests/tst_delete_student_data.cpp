@@ -11,6 +11,7 @@
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/FaultInjection.h"
 #include "support/ScriptedModal.h"
+#include "support/StudentFolderWays.h"
 #include "support/TestRoom.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ private slots:
     void linkHoldingTheRoomIsNoStudentFolder();
     void teacherAndSourceFoldersAreSpared_data();
     void teacherAndSourceFoldersAreSpared();
+    void onlyTrustedLinksLeadToAStudentFolder_data();
+    void onlyTrustedLinksLeadToAStudentFolder();
     void maskNamingAPathSelectsNothing_data();
     void maskNamingAPathSelectsNothing();
     void completionMessage_data();
@@ -233,11 +236,22 @@ void TestDeleteStudentData::teacherAndSourceFoldersAreSpared_data()
         << room << teacher << QStringLiteral("room/PC09/vorlagen") << QString() << QStringLiteral("room/PC09");
     QTest::newRow("a room inside the teacher's folder")
         << QStringLiteral("teacher/room") << teacher << templates << QString() << QString();
+    QTest::newRow("a student folder that is a link into the teacher's folder")
+        << room << teacher << templates << QStringLiteral("teacher/marks") << QStringLiteral("room/PC09");
+    QTest::newRow("a student folder that is a link into a source folder")
+        << room << teacher << templates << QStringLiteral("templates/mathe") << QStringLiteral("room/PC09");
+    QTest::newRow("a student folder linked into the room inside the teacher's folder")
+        << QStringLiteral("teacher/room") << teacher << templates << QStringLiteral("teacher/room/.store")
+        << QString();
+    QTest::newRow("a student folder linked into a source folder kept in the room")
+        << room << teacher << QStringLiteral("room/.vorlagen") << QStringLiteral("room/.vorlagen/mathe")
+        << QStringLiteral("room/PC09");
 }
 
 // Whatever a mask or a link says, clearing never empties the teacher's folder or a source
-// folder: the student folder that would take one with it is passed over and named as an
-// entry that stayed, and every other student folder is cleared.
+// folder, nor a folder inside one: the student folder that would take one with it, or
+// lies in one, is passed over and named as an entry that stayed, and every other student
+// folder is cleared. Where the room lies nearer, a student folder is the room's.
 void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
 {
     QFETCH(QString, root);
@@ -253,8 +267,11 @@ void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
         room.writeFile(file);
     room.writeFile(root + QStringLiteral("/PC01/work.txt"));
     room.writeFile(root + QStringLiteral("/PC01/sub/more.txt"));
-    if (!linkTarget.isEmpty())
+    const QString linked = linkTarget + QStringLiteral("/linked.txt");
+    if (!linkTarget.isEmpty()) {
+        room.writeFile(linked);
         QVERIFY(QFile::link(room.path(linkTarget), room.path(root + QStringLiteral("/PC09"))));
+    }
     configure(room, QStringLiteral("*.*"));
     TARGET_PATH = room.path(root);
     HOME_PATH = room.path(home);
@@ -266,10 +283,37 @@ void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
         QVERIFY2(room.exists(file), qPrintable(file));
     const QDir student(room.path(root + QStringLiteral("/PC01")));
     QVERIFY(student.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    if (!linkTarget.isEmpty())
+        QCOMPARE(room.exists(linked), !stayed.isEmpty());
     QCOMPARE(modal.messageTexts(),
              QStringList{stayed.isEmpty() ? QStringLiteral("Alle Schülerdaten wurden gelöscht")
                                           : QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
                                                 + room.path(stayed)});
+}
+
+void TestDeleteStudentData::onlyTrustedLinksLeadToAStudentFolder_data() { addStudentFolderWayRows(); }
+
+// A student folder reached only through a link someone else owns is passed over and
+// named; what the link leads to (another room's exam) stays whole.
+void TestDeleteStudentData::onlyTrustedLinksLeadToAStudentFolder()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, reached);
+    if (!canStageStudentFolderWays())
+        QSKIP("giving a link to another owner takes root");
+    TestRoom room;
+    ScriptedModal modal;
+    room.writeFile(QStringLiteral("room/PC01/a.txt"));
+    stageStudentFolderWay(room, way);
+    configure(room, QStringLiteral("*.*"));
+
+    DELETE_STUDENT_DATA(true);
+    QVERIFY(!room.exists(QStringLiteral("room/PC01/a.txt")));
+    QCOMPARE(room.exists(studentFolderWayEnd(way) + QStringLiteral("/work.txt")), !reached);
+    QCOMPARE(modal.messageTexts(),
+             QStringList{reached ? QStringLiteral("Alle Schülerdaten wurden gelöscht")
+                                 : QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
+                                       + room.path(QStringLiteral("room/anna"))});
 }
 
 void TestDeleteStudentData::maskNamingAPathSelectsNothing_data()

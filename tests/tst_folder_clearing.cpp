@@ -69,16 +69,17 @@ public:
 
     QStringList outsideEntries() const { return entriesBelow(QStringLiteral("outside")); }
 
-    // Clears the student folder, sparing the folders named relative to the room; returns
-    // what stayed, relative to the room.
+    // Clears the student folder, sparing the kept folders and the room named relative to
+    // the temporary folder (an empty name for none); returns what stayed, relative to it.
     QStringList clear(bool withSubfolders, const QString &folder = QStringLiteral("student"),
-                      const QStringList &spared = QStringList()) const
+                      const QStringList &kept = QStringList(), const QString &room = QString()) const
     {
-        QStringList sparedFolders;
-        for (const QString &relative : spared)
-            sparedFolders.append(path(relative));
+        QStringList keptFolders;
+        for (const QString &relative : kept)
+            keptFolders.append(relative.isEmpty() ? QString() : path(relative));
+        const platform::SparedFolders spared(room.isEmpty() ? QString() : path(room), keptFolders);
         QStringList stayed;
-        platform::clearFolder(path(folder), withSubfolders, platform::SparedFolders(sparedFolders),
+        platform::clearFolder(path(folder), withSubfolders, spared,
                               [&](const QString &fullName) {
                                   stayed.append(QDir(m_dir.path()).relativeFilePath(fullName));
                               });
@@ -158,6 +159,8 @@ private slots:
     void onlyTheFolderGetsItsWriteBitBack();
     void sparedFolderIsNeverEmptied_data();
     void sparedFolderIsNeverEmptied();
+    void linkOnTheWayIsFollowedByItsOwner_data();
+    void linkOnTheWayIsFollowedByItsOwner();
     void folderSwappedForLinkDuringTheRunGoesAsLink();
     void folderMovedAwayDuringTheRunStopsTheClearing();
     void deepChainClearsWithFewDescriptors();
@@ -332,20 +335,29 @@ void TestFolderClearing::sparedFolderIsNeverEmptied_data()
 {
     QTest::addColumn<QString>("cleared");
     QTest::addColumn<QStringList>("spared");
+    QTest::addColumn<QString>("room"); // none when empty
     QTest::addColumn<bool>("told");
     QTest::addColumn<QStringList>("remainingOutside");
 
     const QString outside = QStringLiteral("outside");
     const QString link = QStringLiteral("student/link"); // to "outside"
+    const QString deepLink = QStringLiteral("student/deep"); // to "outside/sub"
     const QString sub = QStringLiteral("outside/sub");
-    QTest::newRow("the spared folder itself") << outside << QStringList{outside} << true << kOutside;
-    QTest::newRow("a folder holding a spared one") << outside << QStringList{sub} << true << kOutside;
-    QTest::newRow("a link to a spared folder") << link << QStringList{outside} << true << kOutside;
-    QTest::newRow("a link to a folder holding a spared one") << link << QStringList{sub} << true << kOutside;
+    const QString none;
+    const QStringList subCleared{QStringLiteral("precious.txt"), QStringLiteral("sub/")};
+    QTest::newRow("the spared folder itself") << outside << QStringList{outside} << none << true << kOutside;
+    QTest::newRow("a folder holding a spared one") << outside << QStringList{sub} << none << true << kOutside;
+    QTest::newRow("a link to a spared folder") << link << QStringList{outside} << none << true << kOutside;
+    QTest::newRow("a link to a folder holding a spared one") << link << QStringList{sub} << none << true << kOutside;
     QTest::newRow("a spared folder that does not exist spares nothing")
-        << link << QStringList{QStringLiteral("nowhere"), QString()} << false << QStringList();
-    QTest::newRow("a folder inside a spared one is cleared")
-        << sub << QStringList{outside} << false << QStringList{QStringLiteral("precious.txt"), QStringLiteral("sub/")};
+        << link << QStringList{QStringLiteral("nowhere"), QString()} << none << false << QStringList();
+    QTest::newRow("a folder inside a spared one") << sub << QStringList{outside} << none << true << kOutside;
+    QTest::newRow("a link to a folder inside a spared one")
+        << deepLink << QStringList{outside} << none << true << kOutside;
+    QTest::newRow("a room inside a spared folder stays a room")
+        << sub << QStringList{outside} << outside << false << subCleared;
+    QTest::newRow("a spared folder inside the room stays spared")
+        << deepLink << QStringList{outside} << QStringLiteral(".") << true << kOutside;
 }
 
 // A spared folder is told as an entry that stayed, and nothing in it goes, not even in
@@ -354,17 +366,60 @@ void TestFolderClearing::sparedFolderIsNeverEmptied()
 {
     QFETCH(QString, cleared);
     QFETCH(QStringList, spared);
+    QFETCH(QString, room);
     QFETCH(bool, told);
     QFETCH(QStringList, remainingOutside);
-    Room room;
-    room.link(QStringLiteral("student/link"), room.path(QStringLiteral("outside")));
-    QCOMPARE(room.clear(false, cleared, spared), told ? QStringList{cleared} : QStringList());
-    QCOMPARE(room.clear(true, cleared, spared), told ? QStringList{cleared} : QStringList());
-    QCOMPARE(room.outsideEntries(), remainingOutside);
+    Room folders;
+    folders.link(QStringLiteral("student/link"), folders.path(QStringLiteral("outside")));
+    folders.link(QStringLiteral("student/deep"), folders.path(QStringLiteral("outside/sub")));
+    QCOMPARE(folders.clear(false, cleared, spared, room), told ? QStringList{cleared} : QStringList());
+    QCOMPARE(folders.clear(true, cleared, spared, room), told ? QStringList{cleared} : QStringList());
+    QCOMPARE(folders.outsideEntries(), remainingOutside);
 }
 
-// While one subfolder is being cleared, its sibling is swapped for a link to the
-// outside: the clearing removes the link and never enters it.
+void TestFolderClearing::linkOnTheWayIsFollowedByItsOwner_data()
+{
+    QTest::addColumn<bool>("asOrdinaryAccount");
+    QTest::addColumn<uint>("owner"); // of the link "hop" on the way
+    QTest::addColumn<bool>("followed");
+
+    const uint root = 0;
+    QTest::newRow("as root, root's link") << false << root << true;
+    QTest::newRow("as root, another account's link") << false << uint(kNobody) << false;
+    QTest::newRow("as an ordinary account, root's link") << true << root << true;
+    QTest::newRow("as an ordinary account, its own link") << true << uint(kNobody) << true;
+    QTest::newRow("as an ordinary account, another account's link") << true << uint(kNobody - 1) << false;
+}
+
+// The way to the cleared folder leads through the link "hop", deep inside it: the link is
+// followed only when root or the account that clears owns it; else the folder it leads
+// to stays whole and the cleared folder is told.
+void TestFolderClearing::linkOnTheWayIsFollowedByItsOwner()
+{
+    QFETCH(bool, asOrdinaryAccount);
+    QFETCH(uint, owner);
+    QFETCH(bool, followed);
+    if (geteuid() != 0)
+        QSKIP("a link of another account needs root to be made");
+    Room room;
+    const QByteArray hop = platform::toNativeName(room.path(QStringLiteral("student/hop")));
+    room.link(QStringLiteral("student/hop"), room.path(QStringLiteral("outside")));
+    QCOMPARE(lchown(hop.constData(), uid_t(owner), gid_t(-1)), 0);
+    for (const QString &folder : {QString(), QStringLiteral("student"), QStringLiteral("outside")})
+        QCOMPARE(chmod(platform::toNativeName(room.path(folder)).constData(), 0755), 0);
+    QCOMPARE(chown(platform::toNativeName(room.path(QStringLiteral("outside/sub"))).constData(), kNobody, kNobody), 0);
+    const QString cleared = room.path(QStringLiteral("student/hop/sub"));
+    const auto clear = [&] {
+        int told = 0;
+        platform::clearFolder(cleared, false, {}, [&](const QString &fullName) { told += fullName == cleared ? 1 : 100; });
+        return told;
+    };
+
+    QCOMPARE(asOrdinaryAccount ? runAsOrdinaryAccount(clear) : clear(), followed ? 0 : 1);
+    QCOMPARE(room.outsideEntries(),
+             followed ? (QStringList{QStringLiteral("precious.txt"), QStringLiteral("sub/")}) : kOutside);
+}
+
 void TestFolderClearing::folderSwappedForLinkDuringTheRunGoesAsLink()
 {
     Room room;

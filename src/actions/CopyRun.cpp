@@ -49,14 +49,14 @@ void tellOfHiddenFilesLeft()
 }
 
 bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                          RunProgress &progress)
+                          const platform::SparedFolders &spared, RunProgress &progress)
 {
     for (const QString &folder : folders) {
         progress.working(folder);
         for (const QString &name : names) {
             if (progress.stopRequested())
                 return false;
-            if (platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name)))
+            if (platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name), spared))
                 continue;
             // Dropped by discardPreparedCopies: the run is being stopped.
             if (errno == ECANCELED || !goOnAfterFailure(name, folder))
@@ -81,10 +81,11 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
 class ConcurrentCopy {
 public:
     ConcurrentCopy(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                   RunProgress &progress, int workers)
+                   const platform::SparedFolders &spared, RunProgress &progress, int workers)
         : m_sourceFolder(sourceFolder)
         , m_names(names)
         , m_folders(folders)
+        , m_spared(spared)
         , m_progress(progress)
         , m_copies(names.size() * folders.size())
         , m_window(2 * workers)
@@ -157,7 +158,7 @@ private:
             if (folderBegun)
                 m_progress.working(folderOf(copy));
             std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(
-                JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)));
+                JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)), nullptr, m_spared);
             const int error = prepared ? 0 : errno;
             lock.lock();
             slotOf(copy) = {true, std::move(prepared), error};
@@ -199,7 +200,7 @@ private:
         }
         ahead.clear();
         const bool done = platform::copyFileReplacing(JOIN_PATH(m_sourceFolder, nameOf(copy)),
-                                                      JOIN_PATH(folderOf(copy), nameOf(copy)));
+                                                      JOIN_PATH(folderOf(copy), nameOf(copy)), m_spared);
         const int error = errno;
         {
             const std::lock_guard lock(m_mutex);
@@ -239,6 +240,7 @@ private:
     const QString &m_sourceFolder;
     const QStringList &m_names;
     const QStringList &m_folders;
+    const platform::SparedFolders &m_spared;
     RunProgress &m_progress;
     const qsizetype m_copies;
     const qsizetype m_window;
@@ -263,15 +265,16 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
 {
     const qsizetype copies = names.size() * folders.size();
     workers = int(std::min<qsizetype>(run::workersWithinDescriptors(workers, kDescriptorsPerCopy), copies));
+    const platform::SparedFolders spared = sparedFolders();
     std::optional<bool> completed;
     if (workers > 1) {
-        ConcurrentCopy concurrent(sourceFolder, names, folders, progress, workers);
+        ConcurrentCopy concurrent(sourceFolder, names, folders, spared, progress, workers);
         if (concurrent.start(workers) > 0)
             completed = concurrent.run();
     }
     // One worker, or no thread to be had: the copies are made here, one after the other.
     if (!completed)
-        completed = copyOneAfterTheOther(sourceFolder, names, folders, progress);
+        completed = copyOneAfterTheOther(sourceFolder, names, folders, spared, progress);
     tellOfHiddenFilesLeft();
     return *completed;
 }

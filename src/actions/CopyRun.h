@@ -14,8 +14,10 @@
 inline constexpr int kCopyWorkers = 8;
 
 // Copies each of `names` from `sourceFolder` into each of `folders`, replacing files of
-// the same name. What lands and what is asked is what copying student folder by student
-// folder in the order of `folders`, and file by file in the order of `names`, gives:
+// the same name. A folder reached only through someone else's link, or spared
+// (sparedFolders()), gets no file: each of its copies fails. What lands and what is
+// asked is what copying student folder by student folder in the order of `folders`, and
+// file by file in the order of `names`, gives:
 // after a failed copy the teacher is asked (the name, "  ->  " and the folder, under text
 // 1601) whether to go on; OK goes on with the next copy, Cancel ends the run, and no copy
 // after that point is put in place. False when the teacher cancelled.

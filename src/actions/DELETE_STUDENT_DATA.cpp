@@ -22,14 +22,6 @@ QString completionMessage(const EntriesThatStayed &stayed)
 
 } // namespace
 
-platform::SparedFolders sparedFolders()
-{
-    QStringList folders{TARGET_PATH, HOME_PATH};
-    for (int index = 0; index < SOURCE_LIST.count(); ++index)
-        folders.append(SOURCE_LIST.value(index));
-    return platform::SparedFolders(folders);
-}
-
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
     StudentFolderList students;

@@ -8,12 +8,6 @@
 
 #include <QString>
 
-// The folders no clearing may empty, whatever the mask or a link in the room says: the
-// room itself, the teacher's folder and every source folder, each with the folders above
-// it. A student folder that is one of them, or holds one, is passed over and told as an
-// entry that stayed; a room inside the teacher's folder is still cleared.
-platform::SparedFolders sparedFolders();
-
 // Lists the student folders, then empties them by CLEAR_DIR's rules, several at once
 // (clearStudentFolders), under the wait cursor; then tells the teacher: text 1502 when
 // everything went, text 1510 with the first names that stayed, or why no student folder
@@ -25,7 +19,8 @@ void DELETE_STUDENT_DATA(bool with_subfolders);
 // Empties `folder`: all its files, hidden and read-only ones included, and with
 // `with_subfolders` every subfolder that is not hidden, with its content. The folder
 // itself stays; links inside it are removed, never followed; a spared folder is left
-// whole and told as an entry that stayed. The short form spares sparedFolders().
+// whole and told as an entry that stayed. The short form spares sparedFolders()
+// (actions/StudentFolders.h).
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
                EntriesThatStayed &stayed);
 void CLEAR_DIR(const QString &folder, bool with_subfolders);

@@ -41,3 +41,11 @@ QString noStudentFolderMessage(StudentFolderSearch outcome)
         return GET_TEXT(1602) + u'\r' + TARGET_PATH;
     return GET_TEXT(1604);
 }
+
+platform::SparedFolders sparedFolders()
+{
+    QStringList kept{HOME_PATH};
+    for (int index = 0; index < SOURCE_LIST.count(); ++index)
+        kept.append(SOURCE_LIST.value(index));
+    return platform::SparedFolders(TARGET_PATH, kept);
+}

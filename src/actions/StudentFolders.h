@@ -5,6 +5,8 @@
 // match the mask and links that lead back to the room or above it are not student folders;
 // a mask that holds a path separator matches no name in the root and finds none.
 
+#include "platform/SparedFolders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,3 +27,11 @@ StudentFolderList listStudentFolders();
 // What the teacher is told when no student folder was found: text 1602, CR and
 // TARGET_PATH when the root cannot be opened, else text 1604.
 QString noStudentFolderMessage(StudentFolderSearch outcome);
+
+// The folders no run may empty or write into, whatever the mask or a link in the room
+// says: the room itself, the teacher's folder and every source folder, each with the
+// folders above it, and any student folder whose real location lies inside the teacher's
+// folder or a source folder, unless it lies inside the room nearer than that. Clearing
+// passes such a student folder over and tells it as an entry that stayed; copying puts
+// no file into it. A room inside the teacher's folder is still a room.
+platform::SparedFolders sparedFolders();

@@ -2,6 +2,8 @@
 #pragma once
 // Copying one file into a student folder, replacing a file of the same name.
 
+#include "platform/SparedFolders.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,11 +27,15 @@ namespace platform {
 // `cp` makes it: the source's permission bits less the umask, or the folder's default
 // ACL where it has one, and the folder's group where the folder is set-group-ID.
 //
+// The target's folder is reached as a student folder is: a link on the way is followed
+// only when root or the account that runs the program owns it.
+//
 // Fails, reporting by its result only, when the source is not a plain file that can be
-// read, when the target's folder cannot be opened or written, when the target is a folder,
-// or when it is a file without any write bit (a read-only file).
+// read, when the target's folder cannot be opened or written, is reached only through
+// someone else's link, or is spared (SparedFolders::sparesStudentFolder), when the target
+// is a folder, or when it is a file without any write bit (a read-only file).
 // Sets errno when it fails: ECANCELED when discardPreparedCopies stopped it.
-bool copyFileReplacing(const QString &source, const QString &target);
+bool copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared = SparedFolders());
 
 // What stood under a target's name when its copy was prepared: a commit that finds
 // anything else there judges the target again.
@@ -85,7 +91,8 @@ private:
 // it was written: both are looked at between pieces of the data, so that a large copy in
 // hand stops at once.
 std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target,
-                                        const std::atomic_bool *stop = nullptr);
+                                        const std::atomic_bool *stop = nullptr,
+                                        const SparedFolders &spared = SparedFolders());
 
 // Puts the prepared copy in place, judging the target at this moment: when what stands
 // under its name is no longer what the prepare saw (a file made read-only, a new file, a

@@ -11,34 +11,21 @@
 // first, and removes it; hidden subfolders are neither entered nor removed. The folder
 // itself always stays. It may be a link to a folder (the student folders of a room can
 // be), but no link below it is ever followed, and a folder swapped for a link while the
-// clearing runs is removed as a link. A spared folder (see below) is never entered.
+// clearing runs is removed as a link. The folder itself is reached only on the way the
+// links to a student folder allow (owned by root or by the account that runs the
+// program); reached only through someone else's link, it is told and left alone. A spared
+// folder is never entered, and neither is a folder to clear whose real location lies in
+// one of the teacher's kept folders (SparedFolders::sparesStudentFolder).
 // Trees of any depth are cleared with a bounded number of open descriptors and without
 // recursion.
 
+#include "platform/SparedFolders.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <functional>
-#include <set>
-#include <utility>
 
 namespace platform {
-
-// The folders a clearing never empties: each folder given and every folder above it, so
-// that a folder which is one of them, or holds one of them, is passed over whatever name
-// or link leads to it. They are known by what they are on disk, taken when the set is
-// made; a folder given that does not exist spares nothing.
-class SparedFolders {
-public:
-    SparedFolders() = default;
-    explicit SparedFolders(const QStringList &folders);
-
-    // Whether the folder with this device and inode is, or holds, a spared folder.
-    bool spares(quint64 device, quint64 inode) const;
-
-private:
-    std::set<std::pair<quint64, quint64>> m_folders;
-};
 
 // Told the full name of each entry that should have gone but stayed: a file that could
 // not be deleted, a subfolder that could not be entered or removed for a reason of its
@@ -47,9 +34,9 @@ private:
 // told.
 using StayedEntryHandler = std::function<void(const QString &fullName)>;
 
-// Empties `folder` as described above; when `folder` is itself spared, nothing in it is
-// touched and it is told. A folder that does not exist, or is not a folder, has nothing
-// to clear.
+// Empties `folder` as described above; when `folder` is itself spared, or cannot be
+// reached, nothing in it is touched and it is told. A folder that does not exist, or is
+// not a folder, has nothing to clear.
 void clearFolder(const QString &folder, bool withSubfolders, const SparedFolders &spared,
                  const StayedEntryHandler &stayed);
 

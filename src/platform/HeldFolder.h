@@ -43,9 +43,9 @@ private:
 // Owns its descriptor; moving hands it over.
 class HeldFolder {
 public:
-    // The folder at `path`, every link on the way to it followed (it is named by whoever
-    // starts the run, not found in a folder others can write). Nothing when it cannot be
-    // opened and read.
+    // The folder at `path`, the links on the way to it followed as the way to a student
+    // folder allows: only those owned by root or by the account that runs the program.
+    // Nothing when it cannot be opened and read, or only through someone else's link.
     static std::optional<HeldFolder> open(const QString &path);
 
     ~HeldFolder();
@@ -53,8 +53,9 @@ public:
     HeldFolder &operator=(const HeldFolder &) = delete;
     HeldFolder(HeldFolder &&other) noexcept;
 
-    // The folder whose name `link` in this folder is a link to, that link followed. Nothing
-    // when it is no folder or cannot be opened and read.
+    // The folder whose name `link` in this folder is a link to, that link and every link
+    // it leads through followed by the same rule as open(). Nothing when it is no folder,
+    // cannot be opened and read, or is reached only through someone else's link.
     std::optional<HeldFolder> linkedFolder(const QString &link) const;
 
     // The folder `below` ("a/b") below this one, provided it is still the folder `seen`.

@@ -6,6 +6,7 @@
 #include "platform/NativeName.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/HiddenCopies.h"
+#include "platform/posix/TrustedWay.h"
 
 #include <QByteArray>
 
@@ -307,12 +308,24 @@ bool keepSourceTime(int file, const struct stat &source)
     return futimens(file, times) == 0;
 }
 
-// The target's folder, for naming entries in it: O_PATH asks nothing of the file system
-// beyond finding the folder (on a share, opening and closing it would each be a round
-// trip), and a link put in the folder's place later cannot redirect what follows.
+// The target's folder, for naming entries in it, reached on the way the links to a
+// student folder allow: O_PATH asks nothing of the file system beyond finding the folder
+// (on a share, opening and closing it would each be a round trip), and a link put in the
+// folder's place later cannot redirect what follows.
 Descriptor openFolder(const QByteArray &folder)
 {
-    return Descriptor(open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return Descriptor(openFolderOnTrustedWay(AT_FDCWD, folder, O_PATH | O_CLOEXEC));
+}
+
+// The target's folder, unless it is spared.
+Descriptor openUnsparedFolder(const QByteArray &folder, const SparedFolders &spared)
+{
+    Descriptor opened = openFolder(folder);
+    if (opened.isOpen() && spared.sparesStudentFolder(QStringLiteral("/proc/self/fd/%1").arg(opened.get()))) {
+        errno = EACCES;
+        return Descriptor(-1);
+    }
+    return opened;
 }
 
 // Gives the unnamed file `file` the name `name` in `folder`: straight from the descriptor
@@ -332,7 +345,7 @@ enum class Placing { Done, Failed, TargetChanged };
 // The steps of a prepared copy, which see its insides.
 struct PreparedCopySteps {
     static std::optional<PreparedCopy> prepare(const QString &source, const QString &target,
-                                               const std::atomic_bool *stop);
+                                               const std::atomic_bool *stop, const SparedFolders &spared);
     static bool commit(PreparedCopy copy, bool judgeAgain);
     static Placing putInPlace(PreparedCopy &copy, int folder, bool judgeAgain);
     static Placing linkInPlace(PreparedCopy &copy, int folder);
@@ -383,7 +396,7 @@ void PreparedCopy::release()
 }
 
 std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, const QString &target,
-                                                       const std::atomic_bool *stop)
+                                                       const std::atomic_bool *stop, const SparedFolders &spared)
 {
     // O_NONBLOCK: a pipe put where the source was must not hold the copy run up.
     const Descriptor from(open(toNativeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -406,7 +419,7 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
         errno = EISDIR;
         return std::nullopt;
     }
-    const Descriptor folder = openFolder(prepared.m_folder);
+    const Descriptor folder = openUnsparedFolder(prepared.m_folder, spared);
     if (!folder.isOpen())
         return std::nullopt;
     removeLeftoversOnce(folder.get(), prepared.m_folder);
@@ -530,20 +543,22 @@ bool PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
     const QString source = copy.m_source;
     const QString target = copy.m_target;
     copy.release();
-    std::optional<PreparedCopy> again = prepare(source, target, nullptr);
+    // The folder was judged at the prepare: it is not spared.
+    std::optional<PreparedCopy> again = prepare(source, target, nullptr, SparedFolders());
     return again && commit(std::move(*again), false);
 }
 
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target, const std::atomic_bool *stop)
+std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target, const std::atomic_bool *stop,
+                                        const SparedFolders &spared)
 {
-    return PreparedCopySteps::prepare(source, target, stop);
+    return PreparedCopySteps::prepare(source, target, stop, spared);
 }
 
 bool commitCopy(PreparedCopy &&copy) { return PreparedCopySteps::commit(std::move(copy), true); }
 
-bool copyFileReplacing(const QString &source, const QString &target)
+bool copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared)
 {
-    std::optional<PreparedCopy> prepared = PreparedCopySteps::prepare(source, target, nullptr);
+    std::optional<PreparedCopy> prepared = PreparedCopySteps::prepare(source, target, nullptr, spared);
     return prepared && PreparedCopySteps::commit(std::move(*prepared), false);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/EntryNames.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
+#include "platform/posix/TrustedWay.h"
 
 #include <QByteArray>
 
@@ -125,8 +126,8 @@ private:
 
 void Clearing::run(const QString &folder)
 {
-    // The cleared folder itself is reached through a link if it is one.
-    const int fd = open(toNativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The cleared folder itself is reached through the links the way to it allows.
+    const int fd = openFolderOnTrustedWay(AT_FDCWD, toNativeName(folder), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             m_stayed(folder);
@@ -146,11 +147,14 @@ void Clearing::run(const QString &folder)
 
 // Makes the open folder `fd` the deepest level and runs pass 1 on it. A spared folder is
 // judged by what was opened, so that swapping a folder for a link to the teacher's
-// folder just before it is opened gains nothing.
+// folder just before it is opened gains nothing. Only the cleared folder itself can lie
+// in one of the teacher's kept folders; what lies below it lies where it does.
 void Clearing::enter(int fd, QByteArray name)
 {
     struct stat status;
-    if (fstat(fd, &status) != 0 || m_spared.spares(status.st_dev, status.st_ino)) {
+    const bool known = fstat(fd, &status) == 0;
+    if (!known || (m_levels.empty() ? m_spared.sparesStudentFolder(QStringLiteral("/proc/self/fd/%1").arg(fd))
+                                    : m_spared.spares(status.st_dev, status.st_ino))) {
         close(fd);
         m_stayed(m_path);
         if (!m_levels.empty())
@@ -284,27 +288,6 @@ void Clearing::closeAll()
 }
 
 } // namespace
-
-SparedFolders::SparedFolders(const QStringList &folders)
-{
-    for (const QString &folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        // Up from the folder through "..", which leads to the real folder above even where
-        // the name took a link, until the root, which is its own "..".
-        int fd = open(toNativeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat status;
-        while (fd >= 0 && fstat(fd, &status) == 0 && m_folders.emplace(status.st_dev, status.st_ino).second) {
-            const int above = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-            close(fd);
-            fd = above;
-        }
-        if (fd >= 0)
-            close(fd);
-    }
-}
-
-bool SparedFolders::spares(quint64 device, quint64 inode) const { return m_folders.count({device, inode}) != 0; }
 
 void clearFolder(const QString &folder, bool withSubfolders, const SparedFolders &spared,
                  const StayedEntryHandler &stayed)

@@ -4,6 +4,7 @@
 #include "platform/EntryNames.h"
 #include "platform/NativeName.h"
 #include "platform/posix/StatStatus.h"
+#include "platform/posix/TrustedWay.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -79,7 +80,7 @@ qint64 ReadableFile::read(char *buffer, qint64 size)
 
 std::optional<HeldFolder> HeldFolder::open(const QString &path)
 {
-    const int fd = ::open(toNativeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFolderOnTrustedWay(AT_FDCWD, toNativeName(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     return HeldFolder(fd);
@@ -97,7 +98,7 @@ HeldFolder::HeldFolder(HeldFolder &&other) noexcept : m_fd(std::exchange(other.m
 
 std::optional<HeldFolder> HeldFolder::linkedFolder(const QString &link) const
 {
-    const int fd = openat(m_fd, toNativeName(link).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFolderOnTrustedWay(m_fd, toNativeName(link), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     return HeldFolder(fd);

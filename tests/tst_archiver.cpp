@@ -625,9 +625,8 @@ void TestArchiver::twoRunsIntoOneArchiveKeepBoth()
     QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
 }
 
-// A run killed while writing leaves a half-written archive under a name of its own and
-// its lock file; the next run into that archive removes them and starts from the archive
-// as it was.
+// A run killed while writing leaves a half-written archive under a name of its own; the
+// next run into that archive removes it and starts from the archive as it was.
 void TestArchiver::leftoversOfAKilledRunAreRemoved()
 {
     TestRoom room;

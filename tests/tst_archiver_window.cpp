@@ -2,7 +2,8 @@
 // The archiver's progress window, run in this process on a real room: what it says while
 // another run writes into the same archive, and its Cancel button.
 
-#include "platform/FileLock.h"
+#include "platform/FaultInjection.h"
+#include "platform/FolderLock.h"
 #include "support/TestRoom.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/ZipReporter.h"
@@ -16,7 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -93,8 +97,9 @@ class TestArchiverWindow : public QObject {
     Q_OBJECT
 private slots:
     void secondRunWaitsAndSaysSo();
-    void cancelLeavesTheArchiveAsItWas_data();
-    void cancelLeavesTheArchiveAsItWas();
+    void cleanup();
+    void cancelActsAtOnce_data();
+    void cancelActsAtOnce();
 };
 
 // While another run holds the archive, the window says that it waits; once the other run
@@ -102,8 +107,8 @@ private slots:
 void TestArchiverWindow::secondRunWaitsAndSaysSo()
 {
     CollectRoom room;
-    auto otherRun = std::make_unique<platform::FileLock>(archiveLockFile(room.archive));
-    QCOMPARE(otherRun->tryTake(), platform::FileLock::Attempt::Taken);
+    auto otherRun = std::make_unique<platform::FolderLock>(room.room.home());
+    QCOMPARE(otherRun->tryTake(), platform::FolderLock::Attempt::Taken);
     QString shownWhileWaiting;
     const WindowWatch watch([&](QProgressDialog &progress) {
         if (otherRun && progress.labelText().startsWith(u"Waiting"_s)) {
@@ -112,7 +117,7 @@ void TestArchiverWindow::secondRunWaitsAndSaysSo()
         }
     });
 
-    const int status = runZip(room.request(), *makeWindowReporter());
+    const int status = runZip(room.request(), *makeWindowReporter(room.request()));
 
     QCOMPARE(shownWhileWaiting, u"Waiting until another collection into %1 is finished …"_s.arg(room.archive));
     QCOMPARE(status, kZipWritten);
@@ -120,36 +125,63 @@ void TestArchiverWindow::secondRunWaitsAndSaysSo()
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
 }
 
-void TestArchiverWindow::cancelLeavesTheArchiveAsItWas_data()
+void TestArchiverWindow::cleanup() { platform::setFaultInjector({}); }
+
+void TestArchiverWindow::cancelActsAtOnce_data()
 {
     QTest::addColumn<QString>("stage"); // the window's text when Cancel is clicked begins so
+    QTest::addColumn<int>("heldStep");  // the step the run is held in meanwhile, or -1
+    QTest::addColumn<bool>("escape");   // Cancel by the Esc key rather than the button
 
-    QTest::newRow("while waiting") << u"Waiting"_s;
-    QTest::newRow("while looking for files") << u"Looking"_s;
-    QTest::newRow("while writing") << u"Writing"_s;
+    QTest::newRow("while waiting") << u"Waiting"_s << -1 << false;
+    QTest::newRow("while looking for files") << u"Looking"_s << int(platform::FileStep::ListFolder) << false;
+    QTest::newRow("while looking for files, Esc") << u"Looking"_s << int(platform::FileStep::ListFolder) << true;
+    QTest::newRow("while writing") << u"Writing"_s << int(platform::FileStep::ReadData) << false;
 }
 
-void TestArchiverWindow::cancelLeavesTheArchiveAsItWas()
+// The run is held in the middle of a step, as on a share that does not answer: the window
+// still shows where the run is and takes Cancel, and once the step is over the run reads
+// no further folder or file. The archive stays as it was.
+void TestArchiverWindow::cancelActsAtOnce()
 {
     QFETCH(QString, stage);
+    QFETCH(int, heldStep);
+    QFETCH(bool, escape);
     CollectRoom room;
-    auto otherRun = std::make_unique<platform::FileLock>(archiveLockFile(room.archive));
-    if (stage == u"Waiting"_s)
-        QCOMPARE(otherRun->tryTake(), platform::FileLock::Attempt::Taken);
-    else
-        otherRun.reset();
+    auto otherRun = std::make_unique<platform::FolderLock>(room.room.home());
+    if (heldStep < 0)
+        QCOMPARE(otherRun->tryTake(), platform::FolderLock::Attempt::Taken);
+    std::atomic<bool> held = false;
+    std::atomic<int> stepsAfterCancel = 0;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    platform::setFaultInjector([&, released](platform::FileStep step, const QString &) {
+        if (int(step) != heldStep)
+            return 0;
+        if (!held.exchange(true))
+            released.wait_for(std::chrono::seconds(20));
+        else
+            ++stepsAfterCancel;
+        return 0;
+    });
     bool clicked = false;
     const WindowWatch watch([&](QProgressDialog &progress) {
-        if (!clicked && progress.labelText().startsWith(stage)) {
-            clicked = true;
+        if (clicked || !progress.labelText().startsWith(stage) || (heldStep >= 0 && !held))
+            return;
+        clicked = true;
+        if (escape)
+            QTest::keyClick(&progress, Qt::Key_Escape);
+        else
             clickCancel(progress);
-        }
+        if (heldStep >= 0)
+            release.set_value();
     });
 
-    const int status = runZip(room.request(), *makeWindowReporter());
+    const int status = runZip(room.request(), *makeWindowReporter(room.request()));
     otherRun.reset();
 
     QVERIFY(clicked);
+    QCOMPARE(stepsAfterCancel.load(), 0);
     QCOMPARE(status, kZipFailed);
     QCOMPARE(watch.closingMessage, u"Cancelled.\nThe archive %1 stays as it was."_s.arg(room.archive));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);

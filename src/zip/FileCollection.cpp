@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zip/FileCollection.h"
 
+#include "platform/FaultInjection.h"
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
 #include "platform/Wildcard.h"
@@ -10,15 +11,20 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using Base = std::shared_ptr<const platform::HeldFolder>;
+using Base = std::shared_ptr<const FileBase>;
+using Held = std::shared_ptr<const platform::HeldFolder>;
 
 // A folder still to be walked.
 struct PendingFolder {
-    Base base;                   // the held folder it lies below
+    Base base;                   // the folder its files are read again from
+    Held held;                   // `base` held open while its folders are walked; nothing: open it first
     QString path;                // where it is, as the teacher knows it
     qsizetype belowFrom;         // where in `path` its path below `base` begins
     std::optional<platform::EntryStatus> seen; // as listed; nothing for `base` itself
@@ -29,6 +35,11 @@ struct PendingFolder {
 // Where the part below a folder begins in a path joined to `folderPath`.
 qsizetype belowOffset(const QString &folderPath) { return JOIN_PATH(folderPath, u"x"_s).size() - 1; }
 
+bool isSame(const platform::EntryStatus &one, const platform::EntryStatus &other)
+{
+    return one.kind == other.kind && one.device == other.device && one.inode == other.inode;
+}
+
 class Collector {
 public:
     Collector(const ZipRequest &request, const std::function<bool(qsizetype)> &goOn)
@@ -38,9 +49,9 @@ public:
     {
     }
 
-    // Walks the folders one at a time, so that no more than one folder is being listed
-    // however deep the tree goes; only the pattern's folder and student folders that are
-    // links stay open, to read the files from again.
+    // Walks depth first, one folder at a time, so that no more than one folder is being
+    // listed however deep the tree goes. The pattern's folder stays open for the run; a
+    // linked student folder only while it is walked, one at a time.
     bool addPattern(const QString &pattern)
     {
         const platform::SplitPattern split = platform::splitPattern(pattern);
@@ -51,20 +62,25 @@ public:
         }
         m_room = std::make_shared<const platform::HeldFolder>(std::move(*room));
         m_wildcard = split.wildcard;
-        QList<PendingFolder> pending{{m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}};
+        const auto roomBase = std::make_shared<const FileBase>(FileBase{m_room, QString(), {}});
+        QList<PendingFolder> pending{
+            {roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}};
         while (!pending.isEmpty()) {
             if (!m_goOn(m_collection.files.size())) {
                 m_collection.cancelled = true;
                 return false;
             }
-            const PendingFolder folder = pending.takeFirst();
+            const PendingFolder folder = pending.takeLast();
+            const qsizetype firstFound = pending.size();
             if (!addFolder(folder, pending)) {
-                if (folder.prefix.isEmpty() && folder.base == m_room) {
+                if (folder.prefix.isEmpty() && folder.base == roomBase) {
                     m_collection.unreadableFolder = folder.path;
                     return false;
                 }
                 m_collection.unreadable.append(folder.path);
             }
+            // Walked in the order listed.
+            std::reverse(pending.begin() + firstFound, pending.end());
         }
         return true;
     }
@@ -74,15 +90,25 @@ public:
 private:
     bool addFolder(const PendingFolder &pending, QList<PendingFolder> &toWalk)
     {
+        if (platform::injectedFault(platform::FileStep::ListFolder, pending.path) != 0)
+            return false;
+        if (!pending.held)
+            return addLinkedStudentFolder(pending, toWalk);
         if (!pending.seen)
-            return addListed(*pending.base, pending, toWalk);
-        const auto opened = pending.base->folder(pending.path.mid(pending.belowFrom), *pending.seen);
-        return opened && addListed(*opened, pending, toWalk);
+            return addListed(pending.held, pending, toWalk);
+        const auto opened = pending.held->folder(pending.path.mid(pending.belowFrom), *pending.seen);
+        return opened && addListed(pending.held, *opened, pending, toWalk);
     }
 
-    bool addListed(const platform::HeldFolder &folder, const PendingFolder &pending, QList<PendingFolder> &toWalk)
+    bool addListed(const Held &held, const PendingFolder &pending, QList<PendingFolder> &toWalk)
     {
-        const bool atTop = pending.prefix.isEmpty() && pending.base == m_room;
+        return addListed(held, *held, pending, toWalk);
+    }
+
+    bool addListed(const Held &held, const platform::HeldFolder &folder, const PendingFolder &pending,
+                   QList<PendingFolder> &toWalk)
+    {
+        const bool atTop = pending.prefix.isEmpty() && pending.base->link.isEmpty();
         return folder.list([&](const platform::ListedEntry &entry) {
             if (platform::isHiddenName(entry.name))
                 return;
@@ -90,18 +116,21 @@ private:
             switch (entry.status.kind) {
             case platform::EntryKind::Folder:
                 if (m_recurse)
-                    toWalk.append({pending.base, path, pending.belowFrom, entry.status,
+                    toWalk.append({pending.base, held, path, pending.belowFrom, entry.status,
                                    pending.prefix + entry.name + u'/', atTop ? path : pending.folder});
                 break;
             case platform::EntryKind::Link:
+                // Opened when its turn comes, so that one linked folder is open at a time.
                 if (atTop && m_recurse)
-                    addLinkedStudentFolder(entry.name, path, toWalk);
+                    toWalk.append({std::make_shared<const FileBase>(FileBase{m_room, entry.name, {}}), nullptr, path,
+                                   belowOffset(path), {}, entry.name + u'/', path});
                 break;
             case platform::EntryKind::PlainFile:
                 if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name))
-                    addReadable(folder, entry, CollectedFile{path, archiveEntryName(pending.prefix + entry.name),
-                                                             pending.folder, pending.base,
-                                                             pending.belowFrom, entry});
+                    addReadable(folder, entry,
+                                CollectedFile{path, archiveEntryName(pending.prefix + entry.name), pending.folder,
+                                              pending.base, pending.belowFrom, entry.status, entry.size,
+                                              entry.modified});
                 break;
             case platform::EntryKind::Other:
                 break;
@@ -110,16 +139,21 @@ private:
     }
 
     // A student folder kept elsewhere, as clearing and copying take it: a link in the
-    // pattern's folder to a folder that does not hold the pattern's folder. Anything else
-    // a link there leads to is passed over, as links below are.
-    void addLinkedStudentFolder(const QString &name, const QString &path, QList<PendingFolder> &toWalk)
+    // pattern's folder to a folder that does not hold the pattern's folder. A link to
+    // anything else but a folder is passed over, as links below are; a linked folder
+    // that cannot be opened is named.
+    bool addLinkedStudentFolder(const PendingFolder &pending, QList<PendingFolder> &toWalk)
     {
-        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(name);
+        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(pending.base->link);
+        if (!linked)
+            return errno == ENOTDIR;
         // Judged by the folder now held open, so that the link cannot be changed in between.
-        if (!linked || platform::folderHolds(linked->location(), m_room->location()))
-            return;
-        toWalk.append({std::make_shared<const platform::HeldFolder>(std::move(*linked)), path, belowOffset(path),
-                       {}, name + u'/', path});
+        if (platform::folderHolds(linked->location(), m_room->location()))
+            return true;
+        PendingFolder opened = pending;
+        opened.base = std::make_shared<const FileBase>(FileBase{m_room, pending.base->link, linked->status()});
+        opened.held = std::make_shared<const platform::HeldFolder>(std::move(*linked));
+        return addListed(opened.held, opened, toWalk);
     }
 
     bool isArchive(const platform::EntryStatus &status) const
@@ -149,7 +183,7 @@ private:
     const bool m_recurse;
     const std::optional<platform::EntryStatus> m_archive;
     const std::function<bool(qsizetype)> &m_goOn;
-    Base m_room;
+    Held m_room;
     QString m_wildcard;
     QHash<QString, qsizetype> m_indexByEntry;
     Collection m_collection;
@@ -165,6 +199,14 @@ Collection collectFiles(const ZipRequest &request, const std::function<bool(qsiz
             break;
     }
     return collector.take();
+}
+
+std::optional<platform::HeldFolder> FileBase::reopen() const
+{
+    std::optional<platform::HeldFolder> folder = room->linkedFolder(link);
+    if (folder && !isSame(folder->status(), linked))
+        folder.reset();
+    return folder;
 }
 
 qsizetype folderCount(const QList<CollectedFile> &files)

@@ -9,15 +9,19 @@
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -91,6 +95,30 @@ struct CollectRoom {
     ZipRequest request() const { return {archive, {room.root() + u"/*.txt"_s}, true}; }
 };
 
+// The contrast of two colours as the accessibility guidelines define it.
+double contrast(const QColor &one, const QColor &other)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one) + 0.05;
+    const double b = luminance(other) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+QPalette paletteWith(const QColor &highlight, const QColor &highlightedText, const QColor &text, const QColor &base)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    return palette;
+}
+
 } // namespace
 
 class TestArchiverWindow : public QObject {
@@ -98,6 +126,8 @@ class TestArchiverWindow : public QObject {
 private slots:
     void secondRunWaitsAndSaysSo();
     void cleanup();
+    void progressBarIsNamedAndReadable_data();
+    void progressBarIsNamedAndReadable();
     void cancelActsAtOnce_data();
     void cancelActsAtOnce();
 };
@@ -125,7 +155,53 @@ void TestArchiverWindow::secondRunWaitsAndSaysSo()
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
 }
 
-void TestArchiverWindow::cleanup() { platform::setFaultInjector({}); }
+void TestArchiverWindow::cleanup()
+{
+    platform::setFaultInjector({});
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void TestArchiverWindow::progressBarIsNamedAndReadable_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+
+    QTest::newRow("the style's own colours") << QApplication::style()->standardPalette();
+    QTest::newRow("white on light blue") << paletteWith(u"#3daee9"_s, Qt::white, Qt::black, Qt::white);
+    QTest::newRow("dark on dark, grey on grey")
+        << paletteWith(u"#203040"_s, u"#101010"_s, u"#808080"_s, u"#606060"_s);
+}
+
+// A screen reader hears what the bar stands for, and the percentage drawn on it can be
+// read on the filled part (drawn from a lighter shade of the highlight to the highlight)
+// and on the empty part, whatever colours the desktop gives.
+void TestArchiverWindow::progressBarIsNamedAndReadable()
+{
+    QFETCH(QPalette, desktop);
+    QApplication::setPalette(desktop);
+    CollectRoom room;
+
+    const std::unique_ptr<ZipReporter> reporter = makeWindowReporter(room.request());
+
+    QProgressBar *bar = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+            bar = widget->findChild<QProgressBar *>();
+    }
+    QVERIFY(bar);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name),
+             u"Collecting %1/*.txt into %2"_s.arg(room.room.root(), room.archive));
+    QVERIFY(bar->isTextVisible());
+    const QPalette colours = bar->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor fill = colours.color(group, QPalette::Highlight);
+        const QColor onFill = colours.color(group, QPalette::HighlightedText);
+        QCOMPARE_GE(contrast(onFill, fill), 4.5);
+        QCOMPARE_GE(contrast(onFill, fill.lighter(120)), 4.5);
+        QCOMPARE_GE(contrast(colours.color(group, QPalette::Text), colours.color(group, QPalette::Base)), 4.5);
+    }
+}
 
 void TestArchiverWindow::cancelActsAtOnce_data()
 {

@@ -12,7 +12,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +46,17 @@ bool isSame(const platform::EntryStatus &one, const platform::EntryStatus &other
     return one.kind == other.kind && one.device == other.device && one.inode == other.inode;
 }
 
+// What one walk gathers: the files in the order found, and what could not be read.
+struct Found {
+    QList<CollectedFile> files;
+    QStringList unreadable;
+};
+
+// How many student folders are walked at once: a file server answers several requests at
+// a time, as clearing the student folders finds.
+constexpr qsizetype kWalkers = 8;
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
 class Collector {
 public:
     Collector(const ZipRequest &request, const std::function<bool(qsizetype)> &goOn)
@@ -49,9 +66,10 @@ public:
     {
     }
 
-    // Walks depth first, one folder at a time, so that no more than one folder is being
-    // listed however deep the tree goes. The pattern's folder stays open for the run; a
-    // linked student folder only while it is walked, one at a time.
+    // The pattern's folder is listed first; then the student folders in it are walked,
+    // several at once, each depth first, one folder at a time, so that no more than one
+    // folder is being listed per walker however deep the tree goes. The pattern's folder
+    // stays open for the run; a linked student folder only while it is walked.
     bool addPattern(const QString &pattern)
     {
         const platform::SplitPattern split = platform::splitPattern(pattern);
@@ -62,50 +80,106 @@ public:
         }
         m_room = std::make_shared<const platform::HeldFolder>(std::move(*room));
         m_wildcard = split.wildcard;
+        if (!goOn())
+            return false;
         const auto roomBase = std::make_shared<const FileBase>(FileBase{m_room, QString(), {}});
-        QList<PendingFolder> pending{
-            {roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}};
-        while (!pending.isEmpty()) {
-            if (!m_goOn(m_collection.files.size())) {
-                m_collection.cancelled = true;
-                return false;
-            }
-            const PendingFolder folder = pending.takeLast();
-            const qsizetype firstFound = pending.size();
-            if (!addFolder(folder, pending)) {
-                if (folder.prefix.isEmpty() && folder.base == roomBase) {
-                    m_collection.unreadableFolder = folder.path;
-                    return false;
-                }
-                m_collection.unreadable.append(folder.path);
-            }
-            // Walked in the order listed.
-            std::reverse(pending.begin() + firstFound, pending.end());
+        Found top;
+        QList<PendingFolder> studentFolders;
+        if (!addFolder({roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}, top,
+                       studentFolders)) {
+            m_collection.unreadableFolder = split.folder;
+            return false;
         }
+        merge(std::move(top));
+        if (!goOn())
+            return false;
+        std::vector<Found> parts = walkAll(studentFolders);
+        if (m_collection.cancelled)
+            return false;
+        for (Found &part : parts)
+            merge(std::move(part));
         return true;
     }
 
     Collection take() { return std::move(m_collection); }
 
 private:
-    bool addFolder(const PendingFolder &pending, QList<PendingFolder> &toWalk)
+    bool goOn()
+    {
+        if (m_goOn(m_collection.files.size() + m_found))
+            return true;
+        m_collection.cancelled = true;
+        return false;
+    }
+
+    // Walks the folders on worker threads; this thread meanwhile reports how many files
+    // were found and passes a Cancel on to the workers.
+    std::vector<Found> walkAll(const QList<PendingFolder> &folders)
+    {
+        std::vector<Found> parts(size_t(folders.size()));
+        std::atomic<qsizetype> next = 0;
+        std::mutex mutex;
+        std::condition_variable finished;
+        const qsizetype walkers = qMin(kWalkers, folders.size());
+        qsizetype running = walkers; // guarded by `mutex`
+        std::vector<std::thread> workers;
+        for (qsizetype worker = 0; worker < walkers; ++worker) {
+            workers.emplace_back([&] {
+                for (qsizetype i; !m_stop && (i = next++) < folders.size();)
+                    walk(folders.at(i), parts[size_t(i)]);
+                const std::lock_guard lock(mutex);
+                --running;
+                finished.notify_one();
+            });
+        }
+        {
+            std::unique_lock lock(mutex);
+            while (!finished.wait_for(lock, kProgressInterval, [&] { return running == 0; })) {
+                lock.unlock();
+                if (!m_stop && !goOn())
+                    m_stop = true;
+                lock.lock();
+            }
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+        return parts;
+    }
+
+    // Walks `start` and every folder below it depth first, in the order listed.
+    void walk(const PendingFolder &start, Found &found)
+    {
+        QList<PendingFolder> pending{start};
+        while (!pending.isEmpty() && !m_stop) {
+            const PendingFolder folder = pending.takeLast();
+            const qsizetype firstFound = pending.size();
+            if (!addFolder(folder, found, pending))
+                found.unreadable.append(folder.path);
+            std::reverse(pending.begin() + firstFound, pending.end());
+        }
+    }
+
+    void merge(Found found)
+    {
+        m_found -= found.files.size();
+        for (CollectedFile &file : found.files)
+            add(std::move(file));
+        m_collection.unreadable += found.unreadable;
+    }
+
+    bool addFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
     {
         if (platform::injectedFault(platform::FileStep::ListFolder, pending.path) != 0)
             return false;
         if (!pending.held)
-            return addLinkedStudentFolder(pending, toWalk);
+            return addLinkedStudentFolder(pending, found, toWalk);
         if (!pending.seen)
-            return addListed(pending.held, pending, toWalk);
+            return addListed(pending.held, *pending.held, pending, found, toWalk);
         const auto opened = pending.held->folder(pending.path.mid(pending.belowFrom), *pending.seen);
-        return opened && addListed(pending.held, *opened, pending, toWalk);
+        return opened && addListed(pending.held, *opened, pending, found, toWalk);
     }
 
-    bool addListed(const Held &held, const PendingFolder &pending, QList<PendingFolder> &toWalk)
-    {
-        return addListed(held, *held, pending, toWalk);
-    }
-
-    bool addListed(const Held &held, const platform::HeldFolder &folder, const PendingFolder &pending,
+    bool addListed(const Held &held, const platform::HeldFolder &folder, const PendingFolder &pending, Found &found,
                    QList<PendingFolder> &toWalk)
     {
         const bool atTop = pending.prefix.isEmpty() && pending.base->link.isEmpty();
@@ -127,7 +201,7 @@ private:
                 break;
             case platform::EntryKind::PlainFile:
                 if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name))
-                    addReadable(folder, entry,
+                    addReadable(folder, entry, found,
                                 CollectedFile{path, archiveEntryName(pending.prefix + entry.name), pending.folder,
                                               pending.base, pending.belowFrom, entry.status, entry.size,
                                               entry.modified});
@@ -142,7 +216,7 @@ private:
     // pattern's folder to a folder that does not hold the pattern's folder. A link to
     // anything else but a folder is passed over, as links below are; a linked folder
     // that cannot be opened is named.
-    bool addLinkedStudentFolder(const PendingFolder &pending, QList<PendingFolder> &toWalk)
+    bool addLinkedStudentFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
     {
         std::optional<platform::HeldFolder> linked = m_room->linkedFolder(pending.base->link);
         if (!linked)
@@ -153,7 +227,7 @@ private:
         PendingFolder opened = pending;
         opened.base = std::make_shared<const FileBase>(FileBase{m_room, pending.base->link, linked->status()});
         opened.held = std::make_shared<const platform::HeldFolder>(std::move(*linked));
-        return addListed(opened.held, opened, toWalk);
+        return addListed(opened.held, *opened.held, opened, found, toWalk);
     }
 
     bool isArchive(const platform::EntryStatus &status) const
@@ -161,12 +235,15 @@ private:
         return m_archive && m_archive->device == status.device && m_archive->inode == status.inode;
     }
 
-    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry, CollectedFile file)
+    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry, Found &found,
+                     CollectedFile file)
     {
-        if (folder.file(entry.name, entry.status))
-            add(std::move(file));
-        else
-            m_collection.unreadable.append(file.path);
+        if (folder.file(entry.name, entry.status)) {
+            found.files.append(std::move(file));
+            ++m_found;
+        } else {
+            found.unreadable.append(file.path);
+        }
     }
 
     void add(CollectedFile file)
@@ -187,6 +264,8 @@ private:
     QString m_wildcard;
     QHash<QString, qsizetype> m_indexByEntry;
     Collection m_collection;
+    std::atomic<qsizetype> m_found = 0; // by the walkers, not yet merged
+    std::atomic<bool> m_stop = false;
 };
 
 } // namespace

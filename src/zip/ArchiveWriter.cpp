@@ -98,7 +98,7 @@ zip_int64_t readEntry(void *state, void *data, zip_uint64_t length, zip_source_c
             zip_error_set(&source.error, ZIP_ER_CANCELLED, 0);
             return -1;
         }
-        if (const int fault = platform::injectedFault(platform::FileStep::ReadData, source.file->path)) {
+        if (const int fault = platform::injectedFault(platform::FileStep::ReadData, source.file->path())) {
             source.changed = true;
             zip_error_set(&source.error, ZIP_ER_OPEN, fault);
             return -1;
@@ -238,7 +238,7 @@ private:
                 continue;
             if (!passOver(m_zip, source))
                 return false;
-            m_result.changed.append(source.file->path);
+            m_result.changed.append(source.file->path());
             any = true;
         }
         return any;

@@ -80,9 +80,10 @@ public:
         }
         m_room = std::make_shared<const platform::HeldFolder>(std::move(*room));
         m_wildcard = split.wildcard;
+        m_roomPath = split.folder;
         if (!goOn())
             return false;
-        const auto roomBase = std::make_shared<const FileBase>(FileBase{m_room, QString(), {}});
+        const auto roomBase = std::make_shared<const FileBase>(FileBase{split.folder, m_room, QString(), {}});
         Found top;
         QList<PendingFolder> studentFolders;
         if (!addFolder({roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}, top,
@@ -159,12 +160,14 @@ private:
         }
     }
 
-    void merge(Found found)
+    // Each part is given up as soon as it is merged, so that the files are not held twice.
+    void merge(Found &&found)
     {
         m_found -= found.files.size();
         for (CollectedFile &file : found.files)
             add(std::move(file));
         m_collection.unreadable += found.unreadable;
+        found = {};
     }
 
     bool addFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
@@ -196,15 +199,17 @@ private:
             case platform::EntryKind::Link:
                 // Opened when its turn comes, so that one linked folder is open at a time.
                 if (atTop && m_recurse)
-                    toWalk.append({std::make_shared<const FileBase>(FileBase{m_room, entry.name, {}}), nullptr, path,
+                    toWalk.append({std::make_shared<const FileBase>(FileBase{m_roomPath, m_room, entry.name, {}}), nullptr, path,
                                    belowOffset(path), {}, entry.name + u'/', path});
                 break;
             case platform::EntryKind::PlainFile:
-                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name))
+                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name)) {
+                    const QString below = pending.prefix + entry.name;
                     addReadable(folder, entry, found,
-                                CollectedFile{path, archiveEntryName(pending.prefix + entry.name), pending.folder,
-                                              pending.base, pending.belowFrom, entry.status, entry.size,
-                                              entry.modified});
+                                CollectedFile{below, archiveEntryName(below), pending.folder, pending.base,
+                                              pending.base->link.isEmpty() ? 0 : pending.base->link.size() + 1,
+                                              entry.status, entry.size, entry.modified});
+                }
                 break;
             case platform::EntryKind::Other:
                 break;
@@ -225,7 +230,7 @@ private:
         if (platform::folderHolds(linked->location(), m_room->location()))
             return true;
         PendingFolder opened = pending;
-        opened.base = std::make_shared<const FileBase>(FileBase{m_room, pending.base->link, linked->status()});
+        opened.base = std::make_shared<const FileBase>(FileBase{m_roomPath, m_room, pending.base->link, linked->status()});
         opened.held = std::make_shared<const platform::HeldFolder>(std::move(*linked));
         return addListed(opened.held, *opened.held, opened, found, toWalk);
     }
@@ -242,7 +247,7 @@ private:
             found.files.append(std::move(file));
             ++m_found;
         } else {
-            found.unreadable.append(file.path);
+            found.unreadable.append(file.path());
         }
     }
 
@@ -261,6 +266,7 @@ private:
     const std::optional<platform::EntryStatus> m_archive;
     const std::function<bool(qsizetype)> &m_goOn;
     Held m_room;
+    QString m_roomPath;
     QString m_wildcard;
     QHash<QString, qsizetype> m_indexByEntry;
     Collection m_collection;
@@ -287,6 +293,8 @@ std::optional<platform::HeldFolder> FileBase::reopen() const
         folder.reset();
     return folder;
 }
+
+QString CollectedFile::path() const { return JOIN_PATH(base->roomPath, below); }
 
 qsizetype folderCount(const QList<CollectedFile> &files)
 {

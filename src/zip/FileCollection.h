@@ -25,6 +25,7 @@
 // the run, or a student folder linked into it, opened again through its link when its
 // files are written and taken only if it is still the folder the walk saw.
 struct FileBase {
+    QString roomPath; // the pattern's folder
     std::shared_ptr<const platform::HeldFolder> room;
     QString link;                 // the link's name in the room; empty: the room itself
     platform::EntryStatus linked; // the linked folder as the walk saw it
@@ -33,11 +34,13 @@ struct FileBase {
     std::optional<platform::HeldFolder> reopen() const;
 };
 
+// Kept for every file until the archive is written, so held small: the path is not kept
+// whole, and the entry name shares the path's text unless a part of it had to be decoded.
 struct CollectedFile {
-    QString path;      // where the file is
-    QString entryName; // its name in the archive: its path below the pattern's folder
+    QString below;     // its path below the pattern's folder, as on disk
+    QString entryName; // its name in the archive: `below`, readable
     QString folder;    // the student's folder that holds it, or the pattern's folder
-    // The file is read again below this folder as the walk saw it: the path from
+    // The file is read again below this folder as the walk saw it: `below` from
     // `belowFrom` on, and only if it is still `seen`.
     std::shared_ptr<const FileBase> base;
     qsizetype belowFrom;
@@ -45,7 +48,8 @@ struct CollectedFile {
     qint64 size;     // in bytes, as listed
     qint64 modified; // seconds since 1970, as listed
 
-    QString belowBase() const { return path.mid(belowFrom); }
+    QString belowBase() const { return below.mid(belowFrom); }
+    QString path() const; // where the file is
 };
 
 struct Collection {

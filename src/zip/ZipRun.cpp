@@ -105,7 +105,7 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     if (!write.written)
         return failed(ZipText::tr("None of the files can be read:") + u'\n' + unreadableNames(unreadable));
     const QSet<QString> passedOver(write.changed.cbegin(), write.changed.cend());
-    collection.files.removeIf([&](const CollectedFile &file) { return passedOver.contains(file.path); });
+    collection.files.removeIf([&](const CollectedFile &file) { return passedOver.contains(file.path()); });
 
     const QString written
         = ZipText::tr("%1 from %2 collected in %3.")

@@ -5,6 +5,6 @@ BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-de
                 fonts-liberation scdoc)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb xdotool)
-BENCH_PACKAGES=(hyperfine time python3 bc fuse3 libfuse3-dev sshfs openssh-server openssh-client)
+BENCH_PACKAGES=(hyperfine time python3 bc zip fuse3 libfuse3-dev sshfs openssh-server openssh-client)
 # Samba on the loopback and the FUSE SMB client, for the test on a real SMB share (bench/run-smb).
 SMB_PACKAGES=(samba smbclient smbnetfs fuse3 python3)

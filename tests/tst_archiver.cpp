@@ -92,6 +92,47 @@ ArchiverRun runArchiverAsOrdinaryAccount(const TestRoom &room, const QStringList
                                         + arguments);
 }
 
+// Two teachers' accounts in one group, each with the usual umask 022: the teacher's
+// folder is theirs to share (group-writable, new files keep its group), and each runs a
+// copy of the archiver from the room. An account of -1 is the test's own.
+constexpr gid_t kTeachersGroup = 65534;
+constexpr uid_t kFirstTeacher = 65534;
+constexpr uid_t kSecondTeacher = 65533;
+
+QString shareTeacherFolder(const TestRoom &room)
+{
+    const QString copy = room.path(u"program/trelvix-zip"_s);
+    room.makeFolder(u"program"_s);
+    if (!QFile::exists(copy) && !QFile::copy(kArchiver, copy))
+        return {};
+    for (const QString &folder : {room.path(QString()), room.path(u"program"_s), copy})
+        ::chmod(platform::toNativeName(folder).constData(), 0755);
+    const QByteArray home = platform::toNativeName(room.home());
+    if (::chown(home.constData(), 0, kTeachersGroup) != 0 || ::chmod(home.constData(), 02775) != 0)
+        return {};
+    return copy;
+}
+
+// The program and arguments that start the archiver as `account`.
+std::pair<QString, QStringList> archiverAs(const TestRoom &room, int account, const QStringList &arguments)
+{
+    if (account < 0)
+        return {kArchiver, arguments};
+    return {u"setpriv"_s, QStringList{u"--reuid=%1"_s.arg(account), u"--regid=%1"_s.arg(kTeachersGroup),
+                                      u"--clear-groups"_s, u"sh"_s, u"-c"_s, u"umask 022 && exec \"$0\" \"$@\""_s,
+                                      room.path(u"program/trelvix-zip"_s)}
+                              + arguments};
+}
+
+void startArchiverAs(QProcess &process, const TestRoom &room, int account, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process.setProcessEnvironment(environment);
+    const auto [program, programArguments] = archiverAs(room, account, arguments);
+    process.start(program, programArguments);
+}
+
 QByteArray entryContent(const QString &archive, const QString &name)
 {
     QByteArray content;
@@ -211,7 +252,10 @@ private slots:
     void linkedStudentFoldersAreCollected();
     void onlyTrustedLinksLeadToAStudentFolder_data();
     void onlyTrustedLinksLeadToAStudentFolder();
+    void manyLinkedStudentFoldersAreAllCollected();
+    void twoRunsIntoOneArchiveKeepBoth_data();
     void twoRunsIntoOneArchiveKeepBoth();
+    void leftoversOfAKilledRunAreRemoved_data();
     void leftoversOfAKilledRunAreRemoved();
 };
 
@@ -300,26 +344,33 @@ void TestArchiver::withoutRecursionOnlyThePatternFolder()
 
 void TestArchiver::unreadableWorkIsPassedOverAndNamed_data()
 {
-    QTest::addColumn<QStringList>("locked"); // below the room
+    QTest::addColumn<QStringList>("locked"); // below the room; PC09 is a link to a student folder elsewhere
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("collected");
     QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
 
     QTest::newRow("a locked file") << QStringList{u"PC02/brief.doc"_s} << 3
-                                   << QStringList{u"PC01/Entwurf/entwurf.doc"_s, u"PC01/aufsatz.doc"_s}
-                                   << u"2 Dateien aus 1 Ordner in @ARCHIVE@ gesammelt.\n"
+                                   << QStringList{u"PC01/Entwurf/entwurf.doc"_s, u"PC01/aufsatz.doc"_s,
+                                                  u"PC09/bericht.doc"_s}
+                                   << u"3 Dateien aus 2 Ordnern in @ARCHIVE@ gesammelt.\n"
                                       "Nicht lesbar und darum nicht gesammelt:\n@ROOT@/PC02/brief.doc"_s;
     QTest::newRow("a locked folder") << QStringList{u"PC01/Entwurf"_s} << 3
-                                     << QStringList{u"PC01/aufsatz.doc"_s, u"PC02/brief.doc"_s}
-                                     << u"2 Dateien aus 2 Ordnern in @ARCHIVE@ gesammelt.\n"
+                                     << QStringList{u"PC01/aufsatz.doc"_s, u"PC02/brief.doc"_s,
+                                                    u"PC09/bericht.doc"_s}
+                                     << u"3 Dateien aus 3 Ordnern in @ARCHIVE@ gesammelt.\n"
                                         "Nicht lesbar und darum nicht gesammelt:\n@ROOT@/PC01/Entwurf"_s;
+    QTest::newRow("a locked student folder and a locked linked one")
+        << QStringList{u"PC01"_s, u"PC09"_s} << 3 << QStringList{u"PC02/brief.doc"_s}
+        << u"1 Datei aus 1 Ordner in @ARCHIVE@ gesammelt.\n"
+           "Nicht lesbar und darum nicht gesammelt:\n@ROOT@/PC01\n@ROOT@/PC09"_s;
     QTest::newRow("everything locked")
-        << QStringList{u"PC01"_s, u"PC02/brief.doc"_s} << 1 << QStringList{u"(no archive)"_s}
-        << u"Keine der Dateien kann gelesen werden:\n@ROOT@/PC01\n@ROOT@/PC02/brief.doc\n"
+        << QStringList{u"PC01"_s, u"PC02/brief.doc"_s, u"PC09"_s} << 1 << QStringList{u"(no archive)"_s}
+        << u"Keine der Dateien kann gelesen werden:\n@ROOT@/PC01\n@ROOT@/PC02/brief.doc\n@ROOT@/PC09\n"
            "Das Archiv @ARCHIVE@ wurde nicht angelegt."_s;
 }
 
-// One student's locked work does not stop the collection of the others'.
+// One student's locked work does not stop the collection of the others', and whatever is
+// not collected is named, whether the student folder lies in the room or is linked into it.
 void TestArchiver::unreadableWorkIsPassedOverAndNamed()
 {
     QFETCH(QStringList, locked);
@@ -330,6 +381,8 @@ void TestArchiver::unreadableWorkIsPassedOverAndNamed()
     room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
     room.writeFile(u"room/PC01/Entwurf/entwurf.doc"_s, "Entwurf");
     room.writeFile(u"room/PC02/brief.doc"_s, "Brief");
+    room.writeFile(u"elsewhere/pc09/bericht.doc"_s, "Bericht");
+    QVERIFY(QFile::link(room.path(u"elsewhere/pc09"_s), room.path(u"room/PC09"_s)));
     for (const QString &entry : locked)
         QVERIFY(QFile::setPermissions(room.path(u"room/"_s + entry), {}));
     const QString archive = room.path(u"teacher/k.zip"_s);
@@ -627,25 +680,59 @@ void TestArchiver::onlyTrustedLinksLeadToAStudentFolder()
     QCOMPARE(archiveEntries(archive), collected);
 }
 
+// However many student folders are linked into the room, the run holds only a few of them
+// open at a time: each is collected within a limit of open files far below their number.
+void TestArchiver::manyLinkedStudentFoldersAreAllCollected()
+{
+    constexpr int kFolders = 2000;
+    TestRoom room;
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const QString name = u"%1"_s.arg(folder, 4, 10, QChar(u'0'));
+        room.writeFile(u"elsewhere/%1/arbeit.doc"_s.arg(name), name.toUtf8());
+        QVERIFY(QFile::link(room.path(u"elsewhere/"_s + name), room.path(u"room/PC"_s + name)));
+    }
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    const ArchiverRun run = runProgram(
+        u"prlimit"_s, {u"--nofile=256"_s, kArchiver, u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.message, u"2000 Dateien aus 2000 Ordnern in %1 gesammelt."_s.arg(archive));
+    QCOMPARE(archiveEntries(archive).size(), kFolders);
+    QCOMPARE(entryContent(archive, u"PC1999/arbeit.doc"_s), "1999");
+}
+
+void TestArchiver::twoRunsIntoOneArchiveKeepBoth_data()
+{
+    QTest::addColumn<int>("first"); // the accounts of the two runs
+    QTest::addColumn<int>("second");
+
+    QTest::newRow("one account") << -1 << -1;
+    QTest::newRow("two teachers") << int(kFirstTeacher) << int(kSecondTeacher);
+}
+
 // Two collections started into one archive at the same moment: the second waits for the
-// first, and the archive holds the work of both.
+// first, and the archive holds the work of both; nothing is left beside it. Two teachers
+// with umask 022 share the archive as one teacher does.
 void TestArchiver::twoRunsIntoOneArchiveKeepBoth()
 {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    if (first >= 0 && ::geteuid() != 0)
+        QSKIP("two accounts need root to be staged");
     TestRoom room;
     fillRoom(room, 15, u"doc"_s);
     fillRoom(room, 15, u"txt"_s);
+    QVERIFY(!shareTeacherFolder(room).isEmpty());
     const QString archive = room.path(u"teacher/k.zip"_s);
     QProcess runs[2];
     const QStringList masks{u"/*.doc"_s, u"/*.txt"_s};
-    for (int i = 0; i < 2; ++i) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        runs[i].setProcessEnvironment(environment);
-        runs[i].start(kArchiver, {u"-a"_s, u"-r"_s, archive, room.root() + masks[i]});
-    }
+    const int accounts[2]{first, second};
+    for (int i = 0; i < 2; ++i)
+        startArchiverAs(runs[i], room, accounts[i], {u"-a"_s, u"-r"_s, archive, room.root() + masks[i]});
     for (QProcess &run : runs) {
         QVERIFY(run.waitForFinished(60000));
-        QCOMPARE(run.exitCode(), 0);
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
     }
 
     const QStringList names = archiveEntries(archive);
@@ -654,35 +741,55 @@ void TestArchiver::twoRunsIntoOneArchiveKeepBoth()
     QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
 }
 
+void TestArchiver::leftoversOfAKilledRunAreRemoved_data()
+{
+    QTest::addColumn<int>("killed"); // the accounts of the killed run and of the next one
+    QTest::addColumn<int>("next");
+
+    QTest::newRow("one account") << -1 << -1;
+    QTest::newRow("another teacher") << int(kFirstTeacher) << int(kSecondTeacher);
+}
+
 // A run killed while writing leaves a half-written archive under a name of its own and
-// its lock file; the next run into that archive removes them and starts from the archive
-// as it was.
+// holds nothing; the next run into that archive, of any account that may write it,
+// removes what was left and starts from the archive as it was.
 void TestArchiver::leftoversOfAKilledRunAreRemoved()
 {
+    QFETCH(int, killed);
+    QFETCH(int, next);
+    if (killed >= 0 && ::geteuid() != 0)
+        QSKIP("two accounts need root to be staged");
     TestRoom room;
     room.writeFile(u"room/PC99/aufsatz.doc"_s, "Aufsatz");
     room.writeFile(u"room/PC99/brief.txt"_s, "Brief");
+    QVERIFY(!shareTeacherFolder(room).isEmpty());
     const QString archive = room.path(u"teacher/k.zip"_s);
-    QCOMPARE(runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s}).exitCode, 0);
+    QProcess first;
+    startArchiverAs(first, room, killed, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
     fillRoom(room, 30, u"txt"_s);
     const QByteArray before = room.readFile(u"teacher/k.zip"_s);
 
-    QProcess killed;
-    killed.start(kArchiver, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.txt"_s});
-    QVERIFY(killed.waitForStarted());
+    QProcess killedRun;
+    startArchiverAs(killedRun, room, killed, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.txt"_s});
+    QVERIFY(killedRun.waitForStarted());
     // Killed as soon as it writes the new archive.
     QDeadlineTimer deadline(30000);
     while (teacherFolder(room).filter(u".k.zip.trelvix-zip-part."_s).isEmpty() && !deadline.hasExpired()
-           && killed.state() == QProcess::Running)
+           && killedRun.state() == QProcess::Running)
         QThread::usleep(200);
-    ::kill(pid_t(killed.processId()), SIGKILL);
-    QVERIFY(killed.waitForFinished());
+    // The archiver itself: setpriv and the shell have handed their process over to it.
+    ::kill(pid_t(killedRun.processId()), SIGKILL);
+    QVERIFY(killedRun.waitForFinished());
     QCOMPARE(room.readFile(u"teacher/k.zip"_s), before);
     QVERIFY2(teacherFolder(room).size() > 1, qPrintable(teacherFolder(room).join(u' ')));
 
-    const ArchiverRun next = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/PC99/*.txt"_s});
+    QProcess nextRun;
+    startArchiverAs(nextRun, room, next, {u"-a"_s, u"-r"_s, archive, room.root() + u"/PC99/*.txt"_s});
+    QVERIFY(nextRun.waitForFinished(60000));
 
-    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(nextRun.exitCode() == 0, nextRun.readAllStandardError().constData());
     QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
     QCOMPARE(archiveEntries(archive), (QStringList{u"PC99/aufsatz.doc"_s, u"brief.txt"_s}));
 }

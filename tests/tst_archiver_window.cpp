@@ -2,21 +2,29 @@
 // The archiver's progress window, run in this process on a real room: what it says while
 // another run writes into the same archive, and its Cancel button.
 
-#include "platform/FileLock.h"
+#include "platform/FaultInjection.h"
+#include "platform/FolderLock.h"
 #include "support/TestRoom.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <cmath>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -87,14 +95,41 @@ struct CollectRoom {
     ZipRequest request() const { return {archive, {room.root() + u"/*.txt"_s}, true}; }
 };
 
+// The contrast of two colours as the accessibility guidelines define it.
+double contrast(const QColor &one, const QColor &other)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one) + 0.05;
+    const double b = luminance(other) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+QPalette paletteWith(const QColor &highlight, const QColor &highlightedText, const QColor &text, const QColor &base)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    return palette;
+}
+
 } // namespace
 
 class TestArchiverWindow : public QObject {
     Q_OBJECT
 private slots:
     void secondRunWaitsAndSaysSo();
-    void cancelLeavesTheArchiveAsItWas_data();
-    void cancelLeavesTheArchiveAsItWas();
+    void cleanup();
+    void progressBarIsNamedAndReadable_data();
+    void progressBarIsNamedAndReadable();
+    void cancelActsAtOnce_data();
+    void cancelActsAtOnce();
 };
 
 // While another run holds the archive, the window says that it waits; once the other run
@@ -102,8 +137,8 @@ private slots:
 void TestArchiverWindow::secondRunWaitsAndSaysSo()
 {
     CollectRoom room;
-    auto otherRun = std::make_unique<platform::FileLock>(archiveLockFile(room.archive));
-    QCOMPARE(otherRun->tryTake(), platform::FileLock::Attempt::Taken);
+    auto otherRun = std::make_unique<platform::FolderLock>(room.room.home());
+    QCOMPARE(otherRun->tryTake(), platform::FolderLock::Attempt::Taken);
     QString shownWhileWaiting;
     const WindowWatch watch([&](QProgressDialog &progress) {
         if (otherRun && progress.labelText().startsWith(u"Waiting"_s)) {
@@ -112,7 +147,7 @@ void TestArchiverWindow::secondRunWaitsAndSaysSo()
         }
     });
 
-    const int status = runZip(room.request(), *makeWindowReporter());
+    const int status = runZip(room.request(), *makeWindowReporter(room.request()));
 
     QCOMPARE(shownWhileWaiting, u"Waiting until another collection into %1 is finished …"_s.arg(room.archive));
     QCOMPARE(status, kZipWritten);
@@ -120,36 +155,109 @@ void TestArchiverWindow::secondRunWaitsAndSaysSo()
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
 }
 
-void TestArchiverWindow::cancelLeavesTheArchiveAsItWas_data()
+void TestArchiverWindow::cleanup()
 {
-    QTest::addColumn<QString>("stage"); // the window's text when Cancel is clicked begins so
-
-    QTest::newRow("while waiting") << u"Waiting"_s;
-    QTest::newRow("while looking for files") << u"Looking"_s;
-    QTest::newRow("while writing") << u"Writing"_s;
+    platform::setFaultInjector({});
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
-void TestArchiverWindow::cancelLeavesTheArchiveAsItWas()
+void TestArchiverWindow::progressBarIsNamedAndReadable_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+
+    QTest::newRow("the style's own colours") << QApplication::style()->standardPalette();
+    QTest::newRow("white on light blue") << paletteWith(u"#3daee9"_s, Qt::white, Qt::black, Qt::white);
+    QTest::newRow("dark on dark, grey on grey")
+        << paletteWith(u"#203040"_s, u"#101010"_s, u"#808080"_s, u"#606060"_s);
+}
+
+// A screen reader hears what the bar stands for, and the percentage drawn on it can be
+// read on the filled part (drawn from a lighter shade of the highlight to the highlight)
+// and on the empty part, whatever colours the desktop gives.
+void TestArchiverWindow::progressBarIsNamedAndReadable()
+{
+    QFETCH(QPalette, desktop);
+    QApplication::setPalette(desktop);
+    CollectRoom room;
+
+    const std::unique_ptr<ZipReporter> reporter = makeWindowReporter(room.request());
+
+    QProgressBar *bar = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+            bar = widget->findChild<QProgressBar *>();
+    }
+    QVERIFY(bar);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name),
+             u"Collecting %1/*.txt into %2"_s.arg(room.room.root(), room.archive));
+    QVERIFY(bar->isTextVisible());
+    const QPalette colours = bar->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor fill = colours.color(group, QPalette::Highlight);
+        const QColor onFill = colours.color(group, QPalette::HighlightedText);
+        QCOMPARE_GE(contrast(onFill, fill), 4.5);
+        QCOMPARE_GE(contrast(onFill, fill.lighter(120)), 4.5);
+        QCOMPARE_GE(contrast(colours.color(group, QPalette::Text), colours.color(group, QPalette::Base)), 4.5);
+    }
+}
+
+void TestArchiverWindow::cancelActsAtOnce_data()
+{
+    QTest::addColumn<QString>("stage"); // the window's text when Cancel is clicked begins so
+    QTest::addColumn<int>("heldStep");  // the step the run is held in meanwhile, or -1
+    QTest::addColumn<bool>("escape");   // Cancel by the Esc key rather than the button
+
+    QTest::newRow("while waiting") << u"Waiting"_s << -1 << false;
+    QTest::newRow("while looking for files") << u"Looking"_s << int(platform::FileStep::ListFolder) << false;
+    QTest::newRow("while looking for files, Esc") << u"Looking"_s << int(platform::FileStep::ListFolder) << true;
+    QTest::newRow("while writing") << u"Writing"_s << int(platform::FileStep::ReadData) << false;
+}
+
+// The run is held in the middle of a step, as on a share that does not answer: the window
+// still shows where the run is and takes Cancel, and once the step is over the run reads
+// no further folder or file. The archive stays as it was.
+void TestArchiverWindow::cancelActsAtOnce()
 {
     QFETCH(QString, stage);
+    QFETCH(int, heldStep);
+    QFETCH(bool, escape);
     CollectRoom room;
-    auto otherRun = std::make_unique<platform::FileLock>(archiveLockFile(room.archive));
-    if (stage == u"Waiting"_s)
-        QCOMPARE(otherRun->tryTake(), platform::FileLock::Attempt::Taken);
-    else
-        otherRun.reset();
+    auto otherRun = std::make_unique<platform::FolderLock>(room.room.home());
+    if (heldStep < 0)
+        QCOMPARE(otherRun->tryTake(), platform::FolderLock::Attempt::Taken);
+    std::atomic<bool> held = false;
+    std::atomic<int> stepsAfterCancel = 0;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    platform::setFaultInjector([&, released](platform::FileStep step, const QString &) {
+        if (int(step) != heldStep)
+            return 0;
+        if (!held.exchange(true))
+            released.wait_for(std::chrono::seconds(20));
+        else
+            ++stepsAfterCancel;
+        return 0;
+    });
     bool clicked = false;
     const WindowWatch watch([&](QProgressDialog &progress) {
-        if (!clicked && progress.labelText().startsWith(stage)) {
-            clicked = true;
+        if (clicked || !progress.labelText().startsWith(stage) || (heldStep >= 0 && !held))
+            return;
+        clicked = true;
+        if (escape)
+            QTest::keyClick(&progress, Qt::Key_Escape);
+        else
             clickCancel(progress);
-        }
+        if (heldStep >= 0)
+            release.set_value();
     });
 
-    const int status = runZip(room.request(), *makeWindowReporter());
+    const int status = runZip(room.request(), *makeWindowReporter(room.request()));
     otherRun.reset();
 
     QVERIFY(clicked);
+    QCOMPARE(stepsAfterCancel.load(), 0);
     QCOMPARE(status, kZipFailed);
     QCOMPARE(watch.closingMessage, u"Cancelled.\nThe archive %1 stays as it was."_s.arg(room.archive));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);

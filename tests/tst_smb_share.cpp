@@ -13,6 +13,7 @@
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -185,7 +186,8 @@ void TestSmbShare::copyingReplacesOrAsks()
 
 // The archiver is started as the collect button starts it and waited for: the archive in
 // the teacher's folder on the share holds every student file the mask finds, in any
-// letter case and in subfolders; hidden files stay out by rule; nothing is moved.
+// letter case and in subfolders; hidden files stay out by rule; nothing is moved, and
+// nothing is left beside the archive.
 void TestSmbShare::collectingArchivesEveryStudentFile()
 {
     ScriptedModal modal;
@@ -210,6 +212,11 @@ void TestSmbShare::collectingArchivesEveryStudentFile()
     QCOMPARE(archiveEntries(room->path(u"teacher/klasse.zip"_s)),
              (QStringList{"PC01/essay.doc", "PC01/work/Notes.DOC", "PC02/essay.doc"}));
     QCOMPARE(treeOf(room->path(u"room/PC02"_s)), (QStringList{".hidden.doc=work", "essay.doc=work", "picture.png=work"}));
+    // Nothing is left beside the archive.
+    QCOMPARE(QDir(room->home())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .filter(u"klasse"_s),
+             QStringList{u"klasse.zip"_s});
 }
 
 QTEST_MAIN(TestSmbShare)

@@ -3,7 +3,7 @@
 // Failures on demand for the file operations that act on the student folders. The
 // operations ask before each step whether it is to fail; tests put an injector in force
 // to stage what cannot be staged as root (a file that will not go, a disk that fills up
-// halfway through a copy). Without an injector nothing is ever made to fail.
+// halfway through a copy), or one that takes its time, to stand in for a slow share. Without an injector nothing is ever made to fail.
 
 #include <QString>
 
@@ -19,7 +19,9 @@ enum class FileStep {
     CopyData,         // writing a copy's data, asked after the first part has been written
     ReplaceTarget,    // putting a finished copy in place over its target
     RemoveHiddenCopy, // removing the hidden file of a copy that failed or was dropped
-    ReadFolder        // reading a folder's entries, asked once the listing has come to its end
+    ReadFolder,       // reading a folder's entries, asked once the listing has come to its end
+    ListFolder,       // listing a folder whose files are collected into an archive
+    ReadData          // opening a collected file to read it into the archive
 };
 
 // Returns an errno value to make the step on `fullName` fail, or 0 to let it run. It may

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zip/ArchiveWriter.h"
 
+#include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
 #include "platform/WorkingCopy.h"
 
@@ -36,11 +37,36 @@ QString openError(int code)
     return text;
 }
 
+// The folder the files of one base are read from while the archive is written: a linked
+// student folder is opened again when its first file is read and stays open until a file
+// of another folder is read, so that one linked folder is open at a time.
+class OpenBase {
+public:
+    const platform::HeldFolder *folderOf(const FileBase &base)
+    {
+        if (base.link.isEmpty())
+            return base.room.get();
+        if (m_base != &base) {
+            m_base = &base;
+            m_folder.reset();
+            if (std::optional<platform::HeldFolder> folder = base.reopen())
+                m_folder.emplace(std::move(*folder));
+        }
+        return m_folder ? &*m_folder : nullptr;
+    }
+
+private:
+    const FileBase *m_base = nullptr;
+    std::optional<platform::HeldFolder> m_folder;
+};
+
 // One collected file as libzip reads it when it writes the archive: opened only then, so
 // that no more than one file is open at a time, and only if it is still the file the walk
 // saw.
 struct EntrySource {
     const CollectedFile *file = nullptr;
+    OpenBase *bases = nullptr;
+    const std::function<bool()> *cancelled = nullptr;
     zip_uint64_t index = 0;
     bool replacesEarlier = false; // the archive held an entry of that name before
     bool changed = false;         // found to be something else when it was to be read
@@ -62,18 +88,31 @@ zip_int64_t readEntry(void *state, void *data, zip_uint64_t length, zip_source_c
             return -1;
         zip_stat_init(stat);
         stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        stat->size = zip_uint64_t(source.file->seen.size);
-        stat->mtime = time_t(source.file->seen.modified);
+        stat->size = zip_uint64_t(source.file->size);
+        stat->mtime = time_t(source.file->modified);
         return sizeof *stat;
     }
-    case ZIP_SOURCE_OPEN:
-        source.open = source.file->base->file(source.file->belowBase(), source.file->seen.status);
+    case ZIP_SOURCE_OPEN: {
+        // Asked before each file, so that Cancel acts before the next file is read.
+        if ((*source.cancelled)()) {
+            zip_error_set(&source.error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
+        if (const int fault = platform::injectedFault(platform::FileStep::ReadData, source.file->path())) {
+            source.changed = true;
+            zip_error_set(&source.error, ZIP_ER_OPEN, fault);
+            return -1;
+        }
+        const platform::HeldFolder *folder = source.bases->folderOf(*source.file->base);
+        if (folder)
+            source.open = folder->file(source.file->belowBase(), source.file->seen);
         if (!source.open) {
             source.changed = true;
             zip_error_set(&source.error, ZIP_ER_OPEN, errno);
             return -1;
         }
         return 0;
+    }
     case ZIP_SOURCE_READ: {
         const qint64 got = source.open->read(static_cast<char *>(data), qint64(qMin(length, zip_uint64_t(1) << 30)));
         if (got < 0)
@@ -117,6 +156,8 @@ public:
         for (const CollectedFile &file : files) {
             EntrySource &source = m_sources.emplace_back();
             source.file = &file;
+            source.bases = &m_bases;
+            source.cancelled = &m_cancelled;
             zip_error_init(&source.error);
         }
     }
@@ -149,7 +190,7 @@ public:
         // A file found changed makes libzip give up the whole write; it is taken out and
         // the write starts again, so each round passes over at least one more file.
         while (zip_close(m_zip) != 0) {
-            if (zip_error_code_zip(zip_get_error(m_zip)) == ZIP_ER_CANCELLED) {
+            if (zip_error_code_zip(zip_get_error(m_zip)) == ZIP_ER_CANCELLED || m_cancelled()) {
                 m_result.cancelled = true;
                 return std::move(m_result);
             }
@@ -197,7 +238,7 @@ private:
                 continue;
             if (!passOver(m_zip, source))
                 return false;
-            m_result.changed.append(source.file->path);
+            m_result.changed.append(source.file->path());
             any = true;
         }
         return any;
@@ -213,6 +254,7 @@ private:
     const QString m_work;
     const Progress &m_onProgress;
     const Cancelled &m_cancelled;
+    OpenBase m_bases;
     std::vector<EntrySource> m_sources;
     zip_t *m_zip = nullptr;
     ArchiveWrite m_result;
@@ -225,5 +267,3 @@ ArchiveWrite writeArchive(const QString &archive, const QList<CollectedFile> &fi
 {
     return Writer(archive, files, onProgress, cancelled).run();
 }
-
-QString archiveLockFile(const QString &archive) { return besideArchive(archive, u"lock"_s); }

@@ -23,10 +23,7 @@ struct ArchiveWrite {
 // cancelled or is killed leaves an earlier archive as it was; what a killed run left is
 // removed by the next run. Each file is read only as the walk saw it; one that has become
 // something else is passed over. `onProgress` is told the share done, from 0 to 1; the
-// run stops, writing nothing, as soon as `cancelled` answers true. Run only under the
-// archive's lock.
+// run stops, writing nothing, as soon as `cancelled` answers true (it is asked before
+// each file is read). Run only under the lock of the archive's folder.
 ArchiveWrite writeArchive(const QString &archive, const QList<CollectedFile> &files,
                           const std::function<void(double done)> &onProgress, const std::function<bool()> &cancelled);
-
-// The file whose lock serialises the runs that write into `archive`.
-QString archiveLockFile(const QString &archive);

@@ -9,6 +9,7 @@ namespace {
 
 class ConsoleReporter : public ZipReporter {
 public:
+    void carryOut(const std::function<void()> &work) override { work(); }
     void waiting(const QString &) override {}
     void collecting(const QString &, qsizetype) override {}
     void writing(const QString &, double) override {}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zip/FileCollection.h"
 
+#include "platform/FaultInjection.h"
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
 #include "platform/Wildcard.h"
@@ -10,15 +11,26 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using Base = std::shared_ptr<const platform::HeldFolder>;
+using Base = std::shared_ptr<const FileBase>;
+using Held = std::shared_ptr<const platform::HeldFolder>;
 
 // A folder still to be walked.
 struct PendingFolder {
-    Base base;                   // the held folder it lies below
+    Base base;                   // the folder its files are read again from
+    Held held;                   // `base` held open while its folders are walked; nothing: open it first
     QString path;                // where it is, as the teacher knows it
     qsizetype belowFrom;         // where in `path` its path below `base` begins
     std::optional<platform::EntryStatus> seen; // as listed; nothing for `base` itself
@@ -29,6 +41,22 @@ struct PendingFolder {
 // Where the part below a folder begins in a path joined to `folderPath`.
 qsizetype belowOffset(const QString &folderPath) { return JOIN_PATH(folderPath, u"x"_s).size() - 1; }
 
+bool isSame(const platform::EntryStatus &one, const platform::EntryStatus &other)
+{
+    return one.kind == other.kind && one.device == other.device && one.inode == other.inode;
+}
+
+// What one walk gathers: the files in the order found, and what could not be read.
+struct Found {
+    QList<CollectedFile> files;
+    QStringList unreadable;
+};
+
+// How many student folders are walked at once: a file server answers several requests at
+// a time, as clearing the student folders finds.
+constexpr qsizetype kWalkers = 8;
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
 class Collector {
 public:
     Collector(const ZipRequest &request, const std::function<bool(qsizetype)> &goOn)
@@ -38,9 +66,10 @@ public:
     {
     }
 
-    // Walks the folders one at a time, so that no more than one folder is being listed
-    // however deep the tree goes; only the pattern's folder and student folders that are
-    // links stay open, to read the files from again.
+    // The pattern's folder is listed first; then the student folders in it are walked,
+    // several at once, each depth first, one folder at a time, so that no more than one
+    // folder is being listed per walker however deep the tree goes. The pattern's folder
+    // stays open for the run; a linked student folder only while it is walked.
     bool addPattern(const QString &pattern)
     {
         const platform::SplitPattern split = platform::splitPattern(pattern);
@@ -51,38 +80,112 @@ public:
         }
         m_room = std::make_shared<const platform::HeldFolder>(std::move(*room));
         m_wildcard = split.wildcard;
-        QList<PendingFolder> pending{{m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}};
-        while (!pending.isEmpty()) {
-            if (!m_goOn(m_collection.files.size())) {
-                m_collection.cancelled = true;
-                return false;
-            }
-            const PendingFolder folder = pending.takeFirst();
-            if (!addFolder(folder, pending)) {
-                if (folder.prefix.isEmpty() && folder.base == m_room) {
-                    m_collection.unreadableFolder = folder.path;
-                    return false;
-                }
-                m_collection.unreadable.append(folder.path);
-            }
+        m_roomPath = split.folder;
+        if (!goOn())
+            return false;
+        const auto roomBase = std::make_shared<const FileBase>(FileBase{split.folder, m_room, QString(), {}});
+        Found top;
+        QList<PendingFolder> studentFolders;
+        if (!addFolder({roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}, top,
+                       studentFolders)) {
+            m_collection.unreadableFolder = split.folder;
+            return false;
         }
+        merge(std::move(top));
+        if (!goOn())
+            return false;
+        std::vector<Found> parts = walkAll(studentFolders);
+        if (m_collection.cancelled)
+            return false;
+        for (Found &part : parts)
+            merge(std::move(part));
         return true;
     }
 
     Collection take() { return std::move(m_collection); }
 
 private:
-    bool addFolder(const PendingFolder &pending, QList<PendingFolder> &toWalk)
+    bool goOn()
     {
-        if (!pending.seen)
-            return addListed(*pending.base, pending, toWalk);
-        const auto opened = pending.base->folder(pending.path.mid(pending.belowFrom), *pending.seen);
-        return opened && addListed(*opened, pending, toWalk);
+        if (m_goOn(m_collection.files.size() + m_found))
+            return true;
+        m_collection.cancelled = true;
+        return false;
     }
 
-    bool addListed(const platform::HeldFolder &folder, const PendingFolder &pending, QList<PendingFolder> &toWalk)
+    // Walks the folders on worker threads; this thread meanwhile reports how many files
+    // were found and passes a Cancel on to the workers.
+    std::vector<Found> walkAll(const QList<PendingFolder> &folders)
     {
-        const bool atTop = pending.prefix.isEmpty() && pending.base == m_room;
+        std::vector<Found> parts(size_t(folders.size()));
+        std::atomic<qsizetype> next = 0;
+        std::mutex mutex;
+        std::condition_variable finished;
+        const qsizetype walkers = qMin(kWalkers, folders.size());
+        qsizetype running = walkers; // guarded by `mutex`
+        std::vector<std::thread> workers;
+        for (qsizetype worker = 0; worker < walkers; ++worker) {
+            workers.emplace_back([&] {
+                for (qsizetype i; !m_stop && (i = next++) < folders.size();)
+                    walk(folders.at(i), parts[size_t(i)]);
+                const std::lock_guard lock(mutex);
+                --running;
+                finished.notify_one();
+            });
+        }
+        {
+            std::unique_lock lock(mutex);
+            while (!finished.wait_for(lock, kProgressInterval, [&] { return running == 0; })) {
+                lock.unlock();
+                if (!m_stop && !goOn())
+                    m_stop = true;
+                lock.lock();
+            }
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+        return parts;
+    }
+
+    // Walks `start` and every folder below it depth first, in the order listed.
+    void walk(const PendingFolder &start, Found &found)
+    {
+        QList<PendingFolder> pending{start};
+        while (!pending.isEmpty() && !m_stop) {
+            const PendingFolder folder = pending.takeLast();
+            const qsizetype firstFound = pending.size();
+            if (!addFolder(folder, found, pending))
+                found.unreadable.append(folder.path);
+            std::reverse(pending.begin() + firstFound, pending.end());
+        }
+    }
+
+    // Each part is given up as soon as it is merged, so that the files are not held twice.
+    void merge(Found &&found)
+    {
+        m_found -= found.files.size();
+        for (CollectedFile &file : found.files)
+            add(std::move(file));
+        m_collection.unreadable += found.unreadable;
+        found = {};
+    }
+
+    bool addFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
+    {
+        if (platform::injectedFault(platform::FileStep::ListFolder, pending.path) != 0)
+            return false;
+        if (!pending.held)
+            return addLinkedStudentFolder(pending, found, toWalk);
+        if (!pending.seen)
+            return addListed(pending.held, *pending.held, pending, found, toWalk);
+        const auto opened = pending.held->folder(pending.path.mid(pending.belowFrom), *pending.seen);
+        return opened && addListed(pending.held, *opened, pending, found, toWalk);
+    }
+
+    bool addListed(const Held &held, const platform::HeldFolder &folder, const PendingFolder &pending, Found &found,
+                   QList<PendingFolder> &toWalk)
+    {
+        const bool atTop = pending.prefix.isEmpty() && pending.base->link.isEmpty();
         return folder.list([&](const platform::ListedEntry &entry) {
             if (platform::isHiddenName(entry.name))
                 return;
@@ -90,18 +193,23 @@ private:
             switch (entry.status.kind) {
             case platform::EntryKind::Folder:
                 if (m_recurse)
-                    toWalk.append({pending.base, path, pending.belowFrom, entry.status,
+                    toWalk.append({pending.base, held, path, pending.belowFrom, entry.status,
                                    pending.prefix + entry.name + u'/', atTop ? path : pending.folder});
                 break;
             case platform::EntryKind::Link:
+                // Opened when its turn comes, so that one linked folder is open at a time.
                 if (atTop && m_recurse)
-                    addLinkedStudentFolder(entry.name, path, toWalk);
+                    toWalk.append({std::make_shared<const FileBase>(FileBase{m_roomPath, m_room, entry.name, {}}), nullptr, path,
+                                   belowOffset(path), {}, entry.name + u'/', path});
                 break;
             case platform::EntryKind::PlainFile:
-                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name))
-                    addReadable(folder, entry, CollectedFile{path, archiveEntryName(pending.prefix + entry.name),
-                                                             pending.folder, pending.base,
-                                                             pending.belowFrom, entry});
+                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name)) {
+                    const QString below = pending.prefix + entry.name;
+                    addReadable(folder, entry, found,
+                                CollectedFile{below, archiveEntryName(below), pending.folder, pending.base,
+                                              pending.base->link.isEmpty() ? 0 : pending.base->link.size() + 1,
+                                              entry.status, entry.size, entry.modified});
+                }
                 break;
             case platform::EntryKind::Other:
                 break;
@@ -110,16 +218,21 @@ private:
     }
 
     // A student folder kept elsewhere, as clearing and copying take it: a link in the
-    // pattern's folder to a folder that does not hold the pattern's folder. Anything else
-    // a link there leads to is passed over, as links below are.
-    void addLinkedStudentFolder(const QString &name, const QString &path, QList<PendingFolder> &toWalk)
+    // pattern's folder to a folder that does not hold the pattern's folder. A link to
+    // anything else but a folder is passed over, as links below are; a linked folder
+    // that cannot be opened is named.
+    bool addLinkedStudentFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
     {
-        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(name);
+        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(pending.base->link);
+        if (!linked)
+            return errno == ENOTDIR;
         // Judged by the folder now held open, so that the link cannot be changed in between.
-        if (!linked || platform::folderHolds(linked->location(), m_room->location()))
-            return;
-        toWalk.append({std::make_shared<const platform::HeldFolder>(std::move(*linked)), path, belowOffset(path),
-                       {}, name + u'/', path});
+        if (platform::folderHolds(linked->location(), m_room->location()))
+            return true;
+        PendingFolder opened = pending;
+        opened.base = std::make_shared<const FileBase>(FileBase{m_roomPath, m_room, pending.base->link, linked->status()});
+        opened.held = std::make_shared<const platform::HeldFolder>(std::move(*linked));
+        return addListed(opened.held, *opened.held, opened, found, toWalk);
     }
 
     bool isArchive(const platform::EntryStatus &status) const
@@ -127,12 +240,15 @@ private:
         return m_archive && m_archive->device == status.device && m_archive->inode == status.inode;
     }
 
-    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry, CollectedFile file)
+    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry, Found &found,
+                     CollectedFile file)
     {
-        if (folder.file(entry.name, entry.status))
-            add(std::move(file));
-        else
-            m_collection.unreadable.append(file.path);
+        if (folder.file(entry.name, entry.status)) {
+            found.files.append(std::move(file));
+            ++m_found;
+        } else {
+            found.unreadable.append(file.path());
+        }
     }
 
     void add(CollectedFile file)
@@ -149,10 +265,13 @@ private:
     const bool m_recurse;
     const std::optional<platform::EntryStatus> m_archive;
     const std::function<bool(qsizetype)> &m_goOn;
-    Base m_room;
+    Held m_room;
+    QString m_roomPath;
     QString m_wildcard;
     QHash<QString, qsizetype> m_indexByEntry;
     Collection m_collection;
+    std::atomic<qsizetype> m_found = 0; // by the walkers, not yet merged
+    std::atomic<bool> m_stop = false;
 };
 
 } // namespace
@@ -166,6 +285,16 @@ Collection collectFiles(const ZipRequest &request, const std::function<bool(qsiz
     }
     return collector.take();
 }
+
+std::optional<platform::HeldFolder> FileBase::reopen() const
+{
+    std::optional<platform::HeldFolder> folder = room->linkedFolder(link);
+    if (folder && !isSame(folder->status(), linked))
+        folder.reset();
+    return folder;
+}
+
+QString CollectedFile::path() const { return JOIN_PATH(base->roomPath, below); }
 
 qsizetype folderCount(const QList<CollectedFile> &files)
 {

@@ -8,7 +8,9 @@
 // its own name, unless it leads back to the pattern's folder or above it. A file or a
 // folder below the pattern's folder that cannot be read, or that is found to be something
 // else than it was a moment before, is passed over and named, so that one student's
-// locked file does not stop the collection of the others' work.
+// locked file does not stop the collection of the others' work; so is a linked student
+// folder that cannot be opened. The walk holds a few folders open at a time, however many
+// student folders there are and however deep they go.
 
 #include "platform/HeldFolder.h"
 #include "zip/ZipArguments.h"
@@ -19,22 +21,41 @@
 #include <functional>
 #include <memory>
 
-struct CollectedFile {
-    QString path;      // where the file is
-    QString entryName; // its name in the archive: its path below the pattern's folder
-    QString folder;    // the student's folder that holds it, or the pattern's folder
-    // The file is read again below this folder, which stays open for the run, as the
-    // walk saw it: the path from `belowFrom` on, and only if it is still `seen`.
-    std::shared_ptr<const platform::HeldFolder> base;
-    qsizetype belowFrom;
-    platform::ListedEntry seen;
+// The folder a collected file is read again from: the pattern's folder, held open for
+// the run, or a student folder linked into it, opened again through its link when its
+// files are written and taken only if it is still the folder the walk saw.
+struct FileBase {
+    QString roomPath; // the pattern's folder
+    std::shared_ptr<const platform::HeldFolder> room;
+    QString link;                 // the link's name in the room; empty: the room itself
+    platform::EntryStatus linked; // the linked folder as the walk saw it
 
-    QString belowBase() const { return path.mid(belowFrom); }
+    // Opens a linked folder again; nothing when it is no longer what the walk saw.
+    std::optional<platform::HeldFolder> reopen() const;
+};
+
+// Kept for every file until the archive is written, so held small: the path is not kept
+// whole, and the entry name shares the path's text unless a part of it had to be decoded.
+struct CollectedFile {
+    QString below;     // its path below the pattern's folder, as on disk
+    QString entryName; // its name in the archive: `below`, readable
+    QString folder;    // the student's folder that holds it, or the pattern's folder
+    // The file is read again below this folder as the walk saw it: `below` from
+    // `belowFrom` on, and only if it is still `seen`.
+    std::shared_ptr<const FileBase> base;
+    qsizetype belowFrom;
+    platform::EntryStatus seen;
+    qint64 size;     // in bytes, as listed
+    qint64 modified; // seconds since 1970, as listed
+
+    QString belowBase() const { return below.mid(belowFrom); }
+    QString path() const; // where the file is
 };
 
 struct Collection {
     QList<CollectedFile> files; // one per entry name; a later pattern's file wins
-    QStringList unreadable;     // files and folders below a pattern's folder that could not be read
+    QStringList unreadable;     // files and folders below a pattern's folder that could not be read,
+                                // and linked student folders that could not be opened
     QString unreadableFolder;   // a pattern's own folder that could not be read; the run must not go on
     bool cancelled = false;
 };

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zip/ZipReporter.h"
 
+#include "toolkit/GuiThreadRun.h"
+#include "zip/ReadableProgress.h"
 #include "zip/ZipTexts.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
+
+#include <atomic>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -13,39 +18,60 @@ namespace {
 
 const QString kTitle = u"trelvix-zip"_s;
 
-// The work runs on this thread, so the window is repainted between the steps.
+// What the window is to show, as the work's thread last told it.
+struct Shown {
+    QString text;
+    int maximum = 0; // 0: busy, nobody knows yet how far it is
+    int value = 0;
+};
+
+// The walk and the writing run on a thread of their own; they leave what the window is to
+// show here, and the GUI thread puts it on the window about every 50 ms. The window is
+// modal, so that it takes the user's input while the run goes on; Cancel is passed to
+// the work at once.
 class WindowReporter : public ZipReporter {
 public:
-    WindowReporter()
+    explicit WindowReporter(const ZipRequest &request)
     {
+        auto *bar = new QProgressBar; // the window takes it over
+        bar->setAccessibleName(
+            ZipText::tr("Collecting %1 into %2").arg(request.patterns.join(u", "_s), request.archive));
+        bar->setPalette(readableProgressPalette(bar->palette()));
+        m_window.setBar(bar);
         m_window.setObjectName(u"progress"_s);
         m_window.setWindowTitle(kTitle);
+        m_window.setWindowModality(Qt::ApplicationModal);
         m_window.setCancelButtonText(ZipText::tr("Cancel"));
         // Cancel only stops the run; the window stays until the closing message.
         m_window.setAutoReset(false);
         m_window.setAutoClose(false);
         m_window.setMinimumDuration(0);
         m_window.setMinimumWidth(420);
+        QObject::connect(&m_window, &QProgressDialog::canceled, [this] { m_cancelled = true; });
         m_window.show();
+    }
+
+    void carryOut(const std::function<void()> &work) override
+    {
+        platform::runOffGuiThread(work, [this] { update(); });
     }
 
     void waiting(const QString &archive) override
     {
-        show(ZipText::tr("Waiting until another collection into %1 is finished …").arg(archive), 0);
+        leave({ZipText::tr("Waiting until another collection into %1 is finished …").arg(archive), 0, 0});
     }
 
     void collecting(const QString &archive, qsizetype found) override
     {
-        // Busy: nobody knows yet how many there are.
-        show(ZipText::tr("Looking for files for %1 …\n%2 found").arg(archive).arg(found), 0);
+        leave({ZipText::tr("Looking for files for %1 …\n%2 found").arg(archive).arg(found), 0, 0});
     }
 
     void writing(const QString &archive, double done) override
     {
-        show(ZipText::tr("Writing %1 …").arg(archive), 100);
-        m_window.setValue(int(done * 100));
-        QCoreApplication::processEvents();
+        leave({ZipText::tr("Writing %1 …").arg(archive), 100, int(done * 100)});
     }
+
+    bool cancelled() const override { return m_cancelled; }
 
     void finished(ZipOutcome outcome, const QString &message) override
     {
@@ -64,20 +90,43 @@ public:
         }
     }
 
-    bool cancelled() const override { return m_window.wasCanceled(); }
-
 private:
-    void show(const QString &text, int maximum)
+    void leave(Shown shown)
     {
-        m_window.setLabelText(text);
-        if (m_window.maximum() != maximum)
-            m_window.setRange(0, maximum);
-        QCoreApplication::processEvents();
+        const std::lock_guard lock(m_mutex);
+        m_shown = std::move(shown);
+        m_changed = true;
+    }
+
+    // GUI thread.
+    void update()
+    {
+        Shown shown;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_changed)
+                return;
+            shown = m_shown;
+            m_changed = false;
+        }
+        if (m_window.labelText() != shown.text)
+            m_window.setLabelText(shown.text);
+        if (m_window.maximum() != shown.maximum)
+            m_window.setRange(0, shown.maximum);
+        if (shown.maximum > 0)
+            m_window.setValue(shown.value);
     }
 
     QProgressDialog m_window;
+    std::atomic<bool> m_cancelled = false;
+    std::mutex m_mutex;
+    Shown m_shown;
+    bool m_changed = false;
 };
 
 } // namespace
 
-std::unique_ptr<ZipReporter> makeWindowReporter() { return std::make_unique<WindowReporter>(); }
+std::unique_ptr<ZipReporter> makeWindowReporter(const ZipRequest &request)
+{
+    return std::make_unique<WindowReporter>(request);
+}

@@ -2,11 +2,12 @@
 #include "zip/ZipRun.h"
 
 #include "platform/EntryStatus.h"
-#include "platform/FileLock.h"
+#include "platform/FolderLock.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/FileCollection.h"
 #include "zip/ZipTexts.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
@@ -33,11 +34,11 @@ QString unreadableNames(QStringList unreadable)
 }
 
 // Waits, as long as the run is not cancelled, until no other run writes into the archive.
-platform::FileLock::Attempt takeLock(platform::FileLock &lock, const QString &archive, ZipReporter &reporter)
+platform::FolderLock::Attempt takeLock(platform::FolderLock &lock, const QString &archive, ZipReporter &reporter)
 {
     for (;;) {
-        const platform::FileLock::Attempt attempt = lock.tryTake();
-        if (attempt != platform::FileLock::Attempt::Busy || reporter.cancelled())
+        const platform::FolderLock::Attempt attempt = lock.tryTake();
+        if (attempt != platform::FolderLock::Attempt::Busy || reporter.cancelled())
             return attempt;
         reporter.waiting(archive);
         QThread::msleep(kLockPollMilliseconds);
@@ -45,9 +46,9 @@ platform::FileLock::Attempt takeLock(platform::FileLock &lock, const QString &ar
 }
 
 struct RunEnd {
-    ZipOutcome outcome;
+    ZipOutcome outcome = ZipOutcome::NothingWritten;
     QString message;
-    int status;
+    int status = kZipFailed;
 };
 
 // The run up to its closing message, which is shown once the lock is given up again.
@@ -65,15 +66,15 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     };
     const auto writeError = [&](const QString &error) { return failed(ZipText::tr("Error while writing: %1").arg(error)); };
 
-    // Held from before the walk to the final rename, so that a second run into the same
-    // archive starts from what this one wrote.
-    platform::FileLock lock(archiveLockFile(request.archive));
+    // The archive's folder is locked from before the walk to the final rename, so that a
+    // second run into the same archive starts from what this one wrote.
+    platform::FolderLock lock(QFileInfo(request.archive).path());
     switch (takeLock(lock, request.archive, reporter)) {
-    case platform::FileLock::Attempt::Taken:
+    case platform::FolderLock::Attempt::Taken:
         break;
-    case platform::FileLock::Attempt::Busy:
+    case platform::FolderLock::Attempt::Busy:
         return cancelled();
-    case platform::FileLock::Attempt::Failed:
+    case platform::FolderLock::Attempt::Failed:
         return writeError(qt_error_string(lock.error()));
     }
 
@@ -91,6 +92,7 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     if (collection.files.isEmpty())
         return failed(ZipText::tr("No file matches %1.").arg(request.patterns.join(u", "_s)));
 
+    reporter.writing(request.archive, 0);
     const ArchiveWrite write = writeArchive(
         request.archive, collection.files, [&](double done) { reporter.writing(request.archive, done); },
         [&] { return reporter.cancelled(); });
@@ -103,7 +105,7 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     if (!write.written)
         return failed(ZipText::tr("None of the files can be read:") + u'\n' + unreadableNames(unreadable));
     const QSet<QString> passedOver(write.changed.cbegin(), write.changed.cend());
-    collection.files.removeIf([&](const CollectedFile &file) { return passedOver.contains(file.path); });
+    collection.files.removeIf([&](const CollectedFile &file) { return passedOver.contains(file.path()); });
 
     const QString written
         = ZipText::tr("%1 from %2 collected in %3.")
@@ -122,7 +124,8 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
 
 int runZip(const ZipRequest &request, ZipReporter &reporter)
 {
-    const RunEnd end = collectAndWrite(request, reporter);
+    RunEnd end;
+    reporter.carryOut([&] { end = collectAndWrite(request, reporter); });
     reporter.finished(end.outcome, end.message);
     return end.status;
 }

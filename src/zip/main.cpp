@@ -62,5 +62,5 @@ int main(int argc, char **argv)
     if (!withWindow)
         return runZip(command.request, *makeConsoleReporter());
     platform::installToolkitTranslations();
-    return runZip(command.request, *makeWindowReporter());
+    return runZip(command.request, *makeWindowReporter(command.request));
 }

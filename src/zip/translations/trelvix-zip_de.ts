@@ -18,6 +18,10 @@
 %2 gefunden</translation>
     </message>
     <message>
+        <source>Collecting %1 into %2</source>
+        <translation>%1 wird in %2 eingesammelt</translation>
+    </message>
+    <message>
         <source>Writing %1 …</source>
         <translation>%1 wird geschrieben …</translation>
     </message>

@@ -126,6 +126,7 @@ std::pair<QString, QStringList> archiverAs(const TestRoom &room, int account, co
 
 void startArchiverAs(QProcess &process, const TestRoom &room, int account, const QStringList &arguments)
 {
+    const SharedSuppressions suppressions(room.programFolder());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process.setProcessEnvironment(environment);

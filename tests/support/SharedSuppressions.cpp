@@ -17,9 +17,9 @@ SharedSuppressions::SharedSuppressions(const QString &folder)
             continue;
         const QString original = found.captured(2);
         const QString copy = folder + u'/' + QString::fromLatin1(variable).toLower() + QStringLiteral(".supp");
-        QFile::remove(copy);
-        QFile::copy(original, copy);
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // A copy made for a run started earlier stays as it is: that run may be reading it.
+        if (!QFile::exists(copy) && QFile::copy(original, copy))
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QString changed = QString::fromLocal8Bit(options);
         changed.replace(found.capturedStart(2), found.capturedLength(2), copy);
         m_before.append({variable, options});

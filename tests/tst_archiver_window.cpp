@@ -184,7 +184,7 @@ void TestArchiverWindow::progressBarIsNamedAndReadable()
 
     QProgressBar *bar = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+        if (qobject_cast<QProgressDialog *>(widget))
             bar = widget->findChild<QProgressBar *>();
     }
     QVERIFY(bar);
@@ -244,6 +244,9 @@ void TestArchiverWindow::cancelActsAtOnce()
     const WindowWatch watch([&](QProgressDialog &progress) {
         if (clicked || !progress.labelText().startsWith(stage) || (heldStep >= 0 && !held))
             return;
+        if (escape && !progress.isActiveWindow())
+            return; // keys reach the window once it has the keyboard
+
         clicked = true;
         if (escape)
             QTest::keyClick(&progress, Qt::Key_Escape);

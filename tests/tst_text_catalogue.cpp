@@ -86,6 +86,7 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1522, QStringLiteral("Abgebrochen. Schülerverzeichnisse fertig: %1 von %2")},
     {1523, QStringLiteral("Die Arbeit wurde nach einem Fehler beendet:")},
     {1524, QStringLiteral("Abbrechen")},
+    {1530, QStringLiteral("Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:")},
 };
 
 void registerAllBuiltInTexts()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zip/ZipReporter.h"
 
-#include "toolkit/GuiThreadRun.h"
+#include "run/GuiThreadRun.h"
 #include "zip/ReadableProgress.h"
 #include "zip/ZipTexts.h"
 
@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 
-#include <atomic>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -26,9 +25,9 @@ struct Shown {
 };
 
 // The walk and the writing run on a thread of their own; they leave what the window is to
-// show here, and the GUI thread puts it on the window about every 50 ms. The window is
-// modal, so that it takes the user's input while the run goes on; Cancel is passed to
-// the work at once.
+// show here and wake the GUI thread, which puts it on the window. The window comes up with
+// the run's first news, so that it is one of the run's own windows, which take the user's
+// input while the run goes on; Cancel, Esc and a quit are passed to the work at once.
 class WindowReporter : public ZipReporter {
 public:
     explicit WindowReporter(const ZipRequest &request)
@@ -47,13 +46,12 @@ public:
         m_window.setAutoClose(false);
         m_window.setMinimumDuration(0);
         m_window.setMinimumWidth(420);
-        QObject::connect(&m_window, &QProgressDialog::canceled, [this] { m_cancelled = true; });
-        m_window.show();
+        QObject::connect(&m_window, &QProgressDialog::canceled, [this] { m_run.requestStop(run::Stop::Cancel); });
     }
 
     void carryOut(const std::function<void()> &work) override
     {
-        platform::runOffGuiThread(work, [this] { update(); });
+        m_run.run(work);
     }
 
     void waiting(const QString &archive) override
@@ -71,7 +69,7 @@ public:
         leave({ZipText::tr("Writing %1 …").arg(archive), 100, int(done * 100)});
     }
 
-    bool cancelled() const override { return m_cancelled; }
+    bool cancelled() const override { return m_run.stopRequested(); }
 
     void finished(ZipOutcome outcome, const QString &message) override
     {
@@ -93,14 +91,21 @@ public:
 private:
     void leave(Shown shown)
     {
-        const std::lock_guard lock(m_mutex);
-        m_shown = std::move(shown);
-        m_changed = true;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_shown = std::move(shown);
+            m_changed = true;
+        }
+        m_run.notifyChanged();
     }
 
     // GUI thread.
     void update()
     {
+        if (!m_window.isVisible()) {
+            m_window.show();
+            m_window.activateWindow(); // Esc reaches the window that has the keyboard
+        }
         Shown shown;
         {
             const std::lock_guard lock(m_mutex);
@@ -118,10 +123,10 @@ private:
     }
 
     QProgressDialog m_window;
-    std::atomic<bool> m_cancelled = false;
     std::mutex m_mutex;
     Shown m_shown;
     bool m_changed = false;
+    run::GuiThreadRun m_run{[this] { update(); }}; // last: wakes update() on the members above
 };
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 #include <sys/stat.h>
@@ -193,8 +194,10 @@ void TestCopyRun::failedCopyAsksAndGoesOn()
     startUp(room, modal);
     const QString failing = room.path(QStringLiteral("room/PC01/a.txt"));
     std::optional<Qt::CursorShape> cursorWhileCopying;
+    std::mutex seenByWorkers; // the injector is asked on every worker
     if (diskFull) {
         platform::setFaultInjector([&](platform::FileStep step, const QString &target) {
+            const std::lock_guard lock(seenByWorkers);
             if (const QCursor *cursor = QApplication::overrideCursor())
                 cursorWhileCopying = cursor->shape();
             return step == platform::FileStep::CopyData && target == failing ? ENOSPC : 0;

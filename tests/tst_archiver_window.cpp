@@ -244,14 +244,15 @@ void TestArchiverWindow::cancelActsAtOnce()
     const WindowWatch watch([&](QProgressDialog &progress) {
         if (clicked || !progress.labelText().startsWith(stage) || (heldStep >= 0 && !held))
             return;
-        if (escape && !progress.isActiveWindow())
-            return; // keys reach the window once it has the keyboard
-
         clicked = true;
-        if (escape)
+        if (escape) {
+            // The teacher presses Esc in the window that has the keyboard; offscreen, the
+            // window is given it here rather than when the platform gets round to it.
+            QApplication::setActiveWindow(&progress);
             QTest::keyClick(&progress, Qt::Key_Escape);
-        else
+        } else {
             clickCancel(progress);
+        }
         if (heldStep >= 0)
             release.set_value();
     });

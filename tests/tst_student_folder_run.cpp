@@ -37,6 +37,7 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -161,6 +162,7 @@ class TestStudentFolderRun : public QObject {
 private slots:
     void cleanup();
     void questionsAreAskedOnTheGuiThreadInOrder();
+    void newsIsShownOnlyWhileTheRunLasts();
     void windowStaysAliveDuringALongRun_data();
     void windowStaysAliveDuringALongRun();
     void interruptedLikeOneWorker_data();
@@ -189,6 +191,38 @@ void TestStudentFolderRun::questionsAreAskedOnTheGuiThreadInOrder()
     QCOMPARE(modal.messageTexts(), (QStringList{"first", "second", "third"}));
     QCOMPARE(answers, (QList<int>{IDOK, IDCANCEL, IDOK}));
     QCOMPARE(modal.threads, (QList<QThread *>(3, QThread::currentThread())));
+}
+
+// The work's last news is shown before run() returns; a wake-up that comes later (one
+// left over from the run, served while the closing message is open) shows nothing, since
+// the run's windows are put away by then.
+void TestStudentFolderRun::newsIsShownOnlyWhileTheRunLasts()
+{
+    QStringList shown;
+    QString news;
+    std::mutex newsMutex;
+    run::GuiThreadRun workRun([&] {
+        const std::lock_guard lock(newsMutex);
+        shown.append(news);
+    });
+
+    workRun.run([&] {
+        for (const char *step : {"first", "second", "last"}) {
+            {
+                const std::lock_guard lock(newsMutex);
+                news = QString::fromLatin1(step);
+            }
+            workRun.notifyChanged();
+        }
+    });
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), QStringLiteral("last"));
+    const QStringList shownByTheRun = shown;
+
+    workRun.notifyChanged();
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QCOMPARE(shown, shownByTheRun);
 }
 
 void TestStudentFolderRun::windowStaysAliveDuringALongRun_data()

@@ -74,13 +74,16 @@ public:
             QMetaObject::invokeMethod(&m_receiver, [this] { serve(); }, Qt::QueuedConnection);
     }
 
-    // GUI thread: runs the work's thread's loop until the work has ended.
+    // GUI thread: runs the work's thread's loop until the work has ended, and shows
+    // what changed last.
     void waitForTheEnd()
     {
         QEventLoop loop;
         m_loop = &loop;
         if (!ended())
             loop.exec();
+        else if (m_changed)
+            m_changed();
         m_loop = nullptr;
     }
 
@@ -102,7 +105,9 @@ private:
             askWaitingQuestion();
             m_serving = false;
         }
-        if (m_changed)
+        // A wake-up left over from the end of the run, served while a closing message is
+        // open, shows nothing: what the run showed is put away by then.
+        if (m_changed && m_loop)
             m_changed();
         if (m_loop && ended())
             m_loop->quit();

@@ -22,7 +22,8 @@ enum class Stop {
 class GuiThreadRun {
 public:
     // `changed` is called on the GUI thread soon after notifyChanged(), once for several
-    // calls in a row.
+    // calls in a row, and once more after the work's last call; never after run() has
+    // returned.
     explicit GuiThreadRun(std::function<void()> changed = {});
     ~GuiThreadRun();
     GuiThreadRun(const GuiThreadRun &) = delete;

@@ -4,12 +4,17 @@
 #include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
 #include "platform/WorkingCopy.h"
+#include "util/JOIN_PATH.h"
+#include "zip/EntryName.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <zip.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -42,12 +47,12 @@ QString openError(int code)
 // of another folder is read, so that one linked folder is open at a time.
 class OpenBase {
 public:
-    const platform::HeldFolder *folderOf(const FileBase &base)
+    const platform::HeldFolder *folderOf(quint32 index, const FileBase &base)
     {
         if (base.link.isEmpty())
             return base.room.get();
-        if (m_base != &base) {
-            m_base = &base;
+        if (m_base != index) {
+            m_base = index;
             m_folder.reset();
             if (std::optional<platform::HeldFolder> folder = base.reopen())
                 m_folder.emplace(std::move(*folder));
@@ -56,120 +61,39 @@ public:
     }
 
 private:
-    const FileBase *m_base = nullptr;
+    std::optional<quint32> m_base;
     std::optional<platform::HeldFolder> m_folder;
 };
-
-// One collected file as libzip reads it when it writes the archive: opened only then, so
-// that no more than one file is open at a time, and only if it is still the file the walk
-// saw.
-struct EntrySource {
-    const CollectedFile *file = nullptr;
-    OpenBase *bases = nullptr;
-    const std::function<bool()> *cancelled = nullptr;
-    zip_uint64_t index = 0;
-    bool replacesEarlier = false; // the archive held an entry of that name before
-    bool changed = false;         // found to be something else when it was to be read
-    bool passedOver = false;
-    std::optional<platform::ReadableFile> open;
-    zip_error_t error;
-};
-
-zip_int64_t readEntry(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto &source = *static_cast<EntrySource *>(state);
-    switch (command) {
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    case ZIP_SOURCE_STAT: {
-        zip_stat_t *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
-        if (!stat)
-            return -1;
-        zip_stat_init(stat);
-        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        stat->size = zip_uint64_t(source.file->size);
-        stat->mtime = time_t(source.file->modified);
-        return sizeof *stat;
-    }
-    case ZIP_SOURCE_OPEN: {
-        // Asked before each file, so that Cancel acts before the next file is read.
-        if ((*source.cancelled)()) {
-            zip_error_set(&source.error, ZIP_ER_CANCELLED, 0);
-            return -1;
-        }
-        if (const int fault = platform::injectedFault(platform::FileStep::ReadData, source.file->path())) {
-            source.changed = true;
-            zip_error_set(&source.error, ZIP_ER_OPEN, fault);
-            return -1;
-        }
-        const platform::HeldFolder *folder = source.bases->folderOf(*source.file->base);
-        if (folder)
-            source.open = folder->file(source.file->belowBase(), source.file->seen);
-        if (!source.open) {
-            source.changed = true;
-            zip_error_set(&source.error, ZIP_ER_OPEN, errno);
-            return -1;
-        }
-        return 0;
-    }
-    case ZIP_SOURCE_READ: {
-        const qint64 got = source.open->read(static_cast<char *>(data), qint64(qMin(length, zip_uint64_t(1) << 30)));
-        if (got < 0)
-            zip_error_set(&source.error, ZIP_ER_READ, errno);
-        return got;
-    }
-    case ZIP_SOURCE_CLOSE:
-        source.open.reset();
-        return 0;
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&source.error, data, length);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    default:
-        zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
-// Takes an entry whose file changed out of the archive again: an earlier entry of that
-// name stays as it was.
-bool passOver(zip_t *zip, EntrySource &source)
-{
-    source.passedOver = true;
-    return (source.replacesEarlier ? zip_unchange(zip, source.index) : zip_delete(zip, source.index)) == 0;
-}
 
 void reportProgress(zip_t *, double done, void *progress) { (*static_cast<const Progress *>(progress))(done); }
 int askCancelled(zip_t *, void *cancelled) { return (*static_cast<const Cancelled *>(cancelled))() ? 1 : 0; }
 
+// Every new entry is read through one libzip source, so that a file costs libzip no
+// source of its own: libzip writes the entries one after the other in the order of their
+// indexes, reading each from open to close before it turns to the next, so the file read
+// is always the next of ours in that order. A file is opened only then, so that no more
+// than one file is open at a time, and only if it is still the file the walk saw.
 class Writer {
 public:
-    Writer(const QString &archive, const QList<CollectedFile> &files, const Progress &onProgress,
-           const Cancelled &cancelled)
+    Writer(const QString &archive, Collection &collection, const Progress &onProgress, const Cancelled &cancelled)
         : m_archive(archive)
         , m_work(besideArchive(archive, u"part"_s))
+        , m_collection(collection)
         , m_onProgress(onProgress)
         , m_cancelled(cancelled)
     {
-        m_sources.reserve(size_t(files.size()));
-        for (const CollectedFile &file : files) {
-            EntrySource &source = m_sources.emplace_back();
-            source.file = &file;
-            source.bases = &m_bases;
-            source.cancelled = &m_cancelled;
-            zip_error_init(&source.error);
-        }
+        zip_error_init(&m_error);
     }
 
     ~Writer()
     {
         if (m_zip)
             zip_discard(m_zip);
+        if (m_source)
+            zip_source_free(m_source);
         if (!m_result.written)
             platform::removeWorkingCopy(m_work);
-        for (EntrySource &source : m_sources)
-            zip_error_fini(&source.error);
+        zip_error_fini(&m_error);
     }
 
     ArchiveWrite run()
@@ -180,16 +104,27 @@ public:
         m_zip = zip_open(platform::toNativeName(m_work).constData(), ZIP_CREATE, &code);
         if (!m_zip)
             return failed(openError(code));
-        for (EntrySource &source : m_sources) {
-            if (!add(source))
-                return failed(zipErrorText(zip_get_error(m_zip)));
-        }
+        m_source = zip_source_function(m_zip, answer, this);
+        if (!m_source)
+            return failed(zipErrorText(zip_get_error(m_zip)));
+        m_entriesBefore = zip_uint64_t(zip_get_num_entries(m_zip, 0));
+        m_files.reserve(size_t(m_collection.found.size()));
+        m_fileAt.reserve(size_t(m_entriesBefore) + size_t(m_collection.found.size()));
+        m_fileAt.resize(size_t(m_entriesBefore));
+        const bool added = m_collection.found.takeEach(
+            [this](const CollectedFile &file, qint64 modified, QByteArrayView below) { return add(file, modified, below); });
+        if (!added)
+            return failed(zipErrorText(zip_get_error(m_zip)));
         zip_register_progress_callback_with_state(m_zip, 0.01, reportProgress, nullptr,
                                                   const_cast<Progress *>(&m_onProgress));
         zip_register_cancel_callback_with_state(m_zip, askCancelled, nullptr, const_cast<Cancelled *>(&m_cancelled));
         // A file found changed makes libzip give up the whole write; it is taken out and
         // the write starts again, so each round passes over at least one more file.
-        while (zip_close(m_zip) != 0) {
+        for (;;) {
+            m_next = 0;
+            m_reading.reset();
+            if (zip_close(m_zip) == 0)
+                break;
             if (zip_error_code_zip(zip_get_error(m_zip)) == ZIP_ER_CANCELLED || m_cancelled()) {
                 m_result.cancelled = true;
                 return std::move(m_result);
@@ -198,8 +133,9 @@ public:
                 return failed(zipErrorText(zip_get_error(m_zip)));
         }
         m_zip = nullptr;
+        countWritten();
         // Every file passed over: there is nothing new to put in place.
-        if (m_result.changed.size() == qsizetype(m_sources.size()))
+        if (m_result.files == 0)
             return std::move(m_result);
         if (!platform::commitWorkingCopy(m_work, m_archive))
             return failed(qt_error_string(errno));
@@ -208,40 +144,164 @@ public:
     }
 
 private:
-    bool add(EntrySource &source)
+    // An earlier entry is found by its name as libzip reads it, however it was stored, and
+    // replaced in place: a name read one way never blocks a name written another way.
+    bool add(const CollectedFile &file, qint64 modified, QByteArrayView below)
     {
-        const QByteArray name = source.file->entryName.toUtf8();
-        zip_source_t *data = zip_source_function(m_zip, readEntry, &source);
-        if (!data)
-            return false;
-        // An earlier entry is found by its name as libzip reads it, however it was
-        // stored, and replaced in place: a name read one way never blocks a name written
-        // another way.
+        const QByteArray name = archiveEntryName(platform::fromNativeName(below)).toUtf8();
         const zip_int64_t earlier = zip_name_locate(m_zip, name.constData(), 0);
-        source.replacesEarlier = earlier >= 0;
-        const zip_int64_t index = source.replacesEarlier
-                                      ? (zip_file_replace(m_zip, zip_uint64_t(earlier), data, 0) == 0 ? earlier : -1)
-                                      : zip_file_add(m_zip, name.constData(), data, ZIP_FL_ENC_UTF_8);
+        zip_source_keep(m_source);
+        const zip_int64_t index = earlier >= 0
+                                      ? (zip_file_replace(m_zip, zip_uint64_t(earlier), m_source, 0) == 0 ? earlier : -1)
+                                      : zip_file_add(m_zip, name.constData(), m_source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(data);
+            zip_source_free(m_source);
             return false;
         }
-        source.index = zip_uint64_t(index);
+        // The time goes into the entry itself, as the source answers for whichever file is next.
+        if (zip_file_set_mtime(m_zip, zip_uint64_t(index), time_t(modified), 0) != 0)
+            return false;
+        m_files.push_back(file);
+        if (size_t(index) >= m_fileAt.size())
+            m_fileAt.resize(size_t(index) + 1);
+        m_fileAt[size_t(index)] = quint32(m_files.size());
+        // The path is read back from the entry's name, unless that is not the path on disk.
+        if (QByteArrayView(zip_get_name(m_zip, zip_uint64_t(index), ZIP_FL_ENC_RAW)) != below)
+            m_pathsOnDisk.insert(quint32(m_files.size() - 1), below.toByteArray());
         return true;
     }
 
+    static zip_int64_t answer(void *writer, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<Writer *>(writer)->answer(data, length, command);
+    }
+
+    zip_int64_t answer(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+            if (!stat)
+                return -1;
+            // Before a file is opened libzip asks about the next one; once it has been read,
+            // libzip takes its size from what was read.
+            const std::optional<zip_uint64_t> index = m_reading ? m_current : nextEntry();
+            zip_stat_init(stat);
+            if (index) {
+                stat->valid = ZIP_STAT_SIZE;
+                stat->size = zip_uint64_t(fileAt(*index).size);
+            }
+            return sizeof *stat;
+        }
+        case ZIP_SOURCE_OPEN:
+            return open() ? 0 : -1;
+        case ZIP_SOURCE_READ: {
+            const qint64 got = m_reading->read(static_cast<char *>(data), qint64(qMin(length, zip_uint64_t(1) << 30)));
+            if (got < 0)
+                zip_error_set(&m_error, ZIP_ER_READ, errno);
+            return got;
+        }
+        case ZIP_SOURCE_CLOSE:
+            m_reading.reset();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    bool open()
+    {
+        // Asked before each file, so that Cancel acts before the next file is read.
+        if (m_cancelled()) {
+            zip_error_set(&m_error, ZIP_ER_CANCELLED, 0);
+            return false;
+        }
+        const std::optional<zip_uint64_t> index = nextEntry();
+        if (!index) {
+            zip_error_set(&m_error, ZIP_ER_INTERNAL, 0);
+            return false;
+        }
+        m_current = *index;
+        m_next = *index + 1;
+        const CollectedFile &file = fileAt(*index);
+        const FileBase &base = m_collection.bases[file.base];
+        const QByteArray below = pathOnDisk(*index);
+        if (const int fault = platform::injectedFault(platform::FileStep::ReadData, path(base, below))) {
+            m_changed.push_back(*index);
+            zip_error_set(&m_error, ZIP_ER_OPEN, fault);
+            return false;
+        }
+        if (const platform::HeldFolder *folder = m_bases.folderOf(file.base, base)) {
+            m_reading = folder->file(platform::fromNativeName(QByteArrayView(below).sliced(base.belowFrom())),
+                                     {platform::EntryKind::PlainFile, file.device, file.inode});
+        }
+        if (!m_reading) {
+            m_changed.push_back(*index);
+            zip_error_set(&m_error, ZIP_ER_OPEN, errno);
+            return false;
+        }
+        return true;
+    }
+
+    // The next entry of ours to be read, in the order libzip writes them.
+    std::optional<zip_uint64_t> nextEntry() const
+    {
+        for (zip_uint64_t index = m_next; index < m_fileAt.size(); ++index) {
+            if (m_fileAt[size_t(index)] != 0)
+                return index;
+        }
+        return std::nullopt;
+    }
+
+    const CollectedFile &fileAt(zip_uint64_t index) const { return m_files[m_fileAt[size_t(index)] - 1]; }
+
+    // The file's path below its pattern's folder, as on disk.
+    QByteArray pathOnDisk(zip_uint64_t index) const
+    {
+        const quint32 position = m_fileAt[size_t(index)] - 1;
+        const auto kept = m_pathsOnDisk.constFind(position);
+        return kept != m_pathsOnDisk.cend() ? *kept : QByteArray(zip_get_name(m_zip, index, ZIP_FL_ENC_RAW));
+    }
+
+    static QString path(const FileBase &base, const QByteArray &below)
+    {
+        return JOIN_PATH(base.roomPath, platform::fromNativeName(below));
+    }
+
+    // Takes the entries whose files changed out of the archive again: an earlier entry of
+    // that name stays as it was.
     bool passOverChanged()
     {
-        bool any = false;
-        for (EntrySource &source : m_sources) {
-            if (!source.changed || source.passedOver)
-                continue;
-            if (!passOver(m_zip, source))
+        const bool any = !m_changed.empty();
+        for (const zip_uint64_t index : m_changed) {
+            const QString changed = path(m_collection.bases[fileAt(index).base], pathOnDisk(index));
+            if ((index < m_entriesBefore ? zip_unchange(m_zip, index) : zip_delete(m_zip, index)) != 0)
                 return false;
-            m_result.changed.append(source.file->path());
-            any = true;
+            m_fileAt[size_t(index)] = 0;
+            m_result.changed.append(changed);
         }
+        m_changed.clear();
         return any;
+    }
+
+    void countWritten()
+    {
+        QSet<QString> folders;
+        for (const quint32 position : m_fileAt) {
+            if (position == 0)
+                continue;
+            ++m_result.files;
+            folders.insert(m_collection.folders.at(m_files[position - 1].folder));
+        }
+        m_result.folders = folders.size();
     }
 
     ArchiveWrite failed(const QString &error)
@@ -252,18 +312,29 @@ private:
 
     const QString m_archive;
     const QString m_work;
+    Collection &m_collection;
     const Progress &m_onProgress;
     const Cancelled &m_cancelled;
-    OpenBase m_bases;
-    std::vector<EntrySource> m_sources;
     zip_t *m_zip = nullptr;
+    zip_source_t *m_source = nullptr; // one reference for each entry that reads from it, and ours
+    zip_uint64_t m_entriesBefore = 0; // entries the archive held before
+    std::vector<CollectedFile> m_files;
+    std::vector<quint32> m_fileAt; // for each entry, its file in `m_files`, counted from 1; 0: none of ours
+    QHash<quint32, QByteArray> m_pathsOnDisk; // files whose entry name is not their path on disk
+    // The file being read, and where the next one is looked for.
+    OpenBase m_bases;
+    zip_uint64_t m_current = 0;
+    zip_uint64_t m_next = 0;
+    std::optional<platform::ReadableFile> m_reading;
+    std::vector<zip_uint64_t> m_changed; // found changed in this round
+    zip_error_t m_error;
     ArchiveWrite m_result;
 };
 
 } // namespace
 
-ArchiveWrite writeArchive(const QString &archive, const QList<CollectedFile> &files, const Progress &onProgress,
+ArchiveWrite writeArchive(const QString &archive, Collection &collection, const Progress &onProgress,
                           const Cancelled &cancelled)
 {
-    return Writer(archive, files, onProgress, cancelled).run();
+    return Writer(archive, collection, onProgress, cancelled).run();
 }

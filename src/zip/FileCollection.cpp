@@ -5,11 +5,8 @@
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
 #include "platform/Wildcard.h"
+#include "platform/NativeName.h"
 #include "util/JOIN_PATH.h"
-#include "zip/EntryName.h"
-
-#include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -24,18 +21,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Base = std::shared_ptr<const FileBase>;
 using Held = std::shared_ptr<const platform::HeldFolder>;
 
 // A folder still to be walked.
 struct PendingFolder {
-    Base base;                   // the folder its files are read again from
+    quint32 base;                // the folder its files are read again from (Collection::bases)
     Held held;                   // `base` held open while its folders are walked; nothing: open it first
     QString path;                // where it is, as the teacher knows it
     qsizetype belowFrom;         // where in `path` its path below `base` begins
     std::optional<platform::EntryStatus> seen; // as listed; nothing for `base` itself
     QString prefix;              // its path below the pattern's folder, with "/" at the end
-    QString folder;              // the student's folder that holds it (see CollectedFile)
+    quint32 folder;              // the student's folder that holds it (see CollectedFile)
 };
 
 // Where the part below a folder begins in a path joined to `folderPath`.
@@ -48,7 +44,7 @@ bool isSame(const platform::EntryStatus &one, const platform::EntryStatus &other
 
 // What one walk gathers: the files in the order found, and what could not be read.
 struct Found {
-    QList<CollectedFile> files;
+    FoundFiles files;
     QStringList unreadable;
 };
 
@@ -83,10 +79,11 @@ public:
         m_roomPath = split.folder;
         if (!goOn())
             return false;
-        const auto roomBase = std::make_shared<const FileBase>(FileBase{split.folder, m_room, QString(), {}});
+        const quint32 roomBase = addBase(QString());
+        const quint32 roomFolder = addFolderName(split.folder);
         Found top;
         QList<PendingFolder> studentFolders;
-        if (!addFolder({roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), split.folder}, top,
+        if (!addFolder({roomBase, m_room, split.folder, belowOffset(split.folder), {}, QString(), roomFolder}, top,
                        studentFolders)) {
             m_collection.unreadableFolder = split.folder;
             return false;
@@ -107,7 +104,7 @@ public:
 private:
     bool goOn()
     {
-        if (m_goOn(m_collection.files.size() + m_found))
+        if (m_goOn(m_collection.found.size() + m_found))
             return true;
         m_collection.cancelled = true;
         return false;
@@ -160,14 +157,24 @@ private:
         }
     }
 
-    // Each part is given up as soon as it is merged, so that the files are not held twice.
     void merge(Found &&found)
     {
         m_found -= found.files.size();
-        for (CollectedFile &file : found.files)
-            add(std::move(file));
+        m_collection.found.append(std::move(found.files));
         m_collection.unreadable += found.unreadable;
-        found = {};
+    }
+
+    // Bases and folder names are added only while no walker runs.
+    quint32 addBase(const QString &link)
+    {
+        m_collection.bases.push_back({m_roomPath, m_room, link, {}});
+        return quint32(m_collection.bases.size() - 1);
+    }
+
+    quint32 addFolderName(const QString &folder)
+    {
+        m_collection.folders.append(folder);
+        return quint32(m_collection.folders.size() - 1);
     }
 
     bool addFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
@@ -185,7 +192,7 @@ private:
     bool addListed(const Held &held, const platform::HeldFolder &folder, const PendingFolder &pending, Found &found,
                    QList<PendingFolder> &toWalk)
     {
-        const bool atTop = pending.prefix.isEmpty() && pending.base->link.isEmpty();
+        const bool atTop = pending.prefix.isEmpty() && base(pending).link.isEmpty();
         return folder.list([&](const platform::ListedEntry &entry) {
             if (platform::isHiddenName(entry.name))
                 return;
@@ -194,22 +201,17 @@ private:
             case platform::EntryKind::Folder:
                 if (m_recurse)
                     toWalk.append({pending.base, held, path, pending.belowFrom, entry.status,
-                                   pending.prefix + entry.name + u'/', atTop ? path : pending.folder});
+                                   pending.prefix + entry.name + u'/', atTop ? addFolderName(path) : pending.folder});
                 break;
             case platform::EntryKind::Link:
                 // Opened when its turn comes, so that one linked folder is open at a time.
                 if (atTop && m_recurse)
-                    toWalk.append({std::make_shared<const FileBase>(FileBase{m_roomPath, m_room, entry.name, {}}), nullptr, path,
-                                   belowOffset(path), {}, entry.name + u'/', path});
+                    toWalk.append({addBase(entry.name), nullptr, path, belowOffset(path), {}, entry.name + u'/',
+                                   addFolderName(path)});
                 break;
             case platform::EntryKind::PlainFile:
-                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name)) {
-                    const QString below = pending.prefix + entry.name;
-                    addReadable(folder, entry, found,
-                                CollectedFile{below, archiveEntryName(below), pending.folder, pending.base,
-                                              pending.base->link.isEmpty() ? 0 : pending.base->link.size() + 1,
-                                              entry.status, entry.size, entry.modified});
-                }
+                if (!isArchive(entry.status) && platform::matchesWildcard(m_wildcard, entry.name))
+                    addReadable(folder, entry, pending, path, found);
                 break;
             case platform::EntryKind::Other:
                 break;
@@ -223,14 +225,16 @@ private:
     // that cannot be opened is named.
     bool addLinkedStudentFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
     {
-        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(pending.base->link);
+        FileBase &linkBase = m_collection.bases[pending.base];
+        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(linkBase.link);
         if (!linked)
             return errno == ENOTDIR;
         // Judged by the folder now held open, so that the link cannot be changed in between.
         if (platform::folderHolds(linked->location(), m_room->location()))
             return true;
+        // This walker alone looks at this base.
+        linkBase.linked = linked->status();
         PendingFolder opened = pending;
-        opened.base = std::make_shared<const FileBase>(FileBase{m_roomPath, m_room, pending.base->link, linked->status()});
         opened.held = std::make_shared<const platform::HeldFolder>(std::move(*linked));
         return addListed(opened.held, *opened.held, opened, found, toWalk);
     }
@@ -240,26 +244,18 @@ private:
         return m_archive && m_archive->device == status.device && m_archive->inode == status.inode;
     }
 
-    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry, Found &found,
-                     CollectedFile file)
-    {
-        if (folder.file(entry.name, entry.status)) {
-            found.files.append(std::move(file));
-            ++m_found;
-        } else {
-            found.unreadable.append(file.path());
-        }
-    }
+    const FileBase &base(const PendingFolder &pending) const { return m_collection.bases[pending.base]; }
 
-    void add(CollectedFile file)
+    void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry,
+                     const PendingFolder &pending, const QString &path, Found &found)
     {
-        const auto known = m_indexByEntry.constFind(file.entryName);
-        if (known != m_indexByEntry.cend()) {
-            m_collection.files[*known] = std::move(file);
+        if (!folder.file(entry.name, entry.status)) {
+            found.unreadable.append(path);
             return;
         }
-        m_indexByEntry.insert(file.entryName, m_collection.files.size());
-        m_collection.files.append(std::move(file));
+        found.files.append({entry.status.device, entry.status.inode, entry.size, pending.base, pending.folder},
+                           entry.modified, platform::toNativeName(pending.prefix + entry.name));
+        ++m_found;
     }
 
     const bool m_recurse;
@@ -268,7 +264,6 @@ private:
     Held m_room;
     QString m_roomPath;
     QString m_wildcard;
-    QHash<QString, qsizetype> m_indexByEntry;
     Collection m_collection;
     std::atomic<qsizetype> m_found = 0; // by the walkers, not yet merged
     std::atomic<bool> m_stop = false;
@@ -294,12 +289,4 @@ std::optional<platform::HeldFolder> FileBase::reopen() const
     return folder;
 }
 
-QString CollectedFile::path() const { return JOIN_PATH(base->roomPath, below); }
-
-qsizetype folderCount(const QList<CollectedFile> &files)
-{
-    QSet<QString> folders;
-    for (const CollectedFile &file : files)
-        folders.insert(file.folder);
-    return folders.size();
-}
+qsizetype FileBase::belowFrom() const { return link.isEmpty() ? 0 : platform::toNativeName(link).size() + 1; }

@@ -13,13 +13,16 @@
 // student folders there are and however deep they go.
 
 #include "platform/HeldFolder.h"
+#include "zip/FoundFiles.h"
 #include "zip/ZipArguments.h"
 
-#include <QList>
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The folder a collected file is read again from: the pattern's folder, held open for
 // the run, or a student folder linked into it, opened again through its link when its
@@ -32,38 +35,22 @@ struct FileBase {
 
     // Opens a linked folder again; nothing when it is no longer what the walk saw.
     std::optional<platform::HeldFolder> reopen() const;
-};
-
-// Kept for every file until the archive is written, so held small: the path is not kept
-// whole, and the entry name shares the path's text unless a part of it had to be decoded.
-struct CollectedFile {
-    QString below;     // its path below the pattern's folder, as on disk
-    QString entryName; // its name in the archive: `below`, readable
-    QString folder;    // the student's folder that holds it, or the pattern's folder
-    // The file is read again below this folder as the walk saw it: `below` from
-    // `belowFrom` on, and only if it is still `seen`.
-    std::shared_ptr<const FileBase> base;
-    qsizetype belowFrom;
-    platform::EntryStatus seen;
-    qint64 size;     // in bytes, as listed
-    qint64 modified; // seconds since 1970, as listed
-
-    QString belowBase() const { return below.mid(belowFrom); }
-    QString path() const; // where the file is
+    // Where a file's path below the pattern's folder (as on disk) begins below this folder.
+    qsizetype belowFrom() const;
 };
 
 struct Collection {
-    QList<CollectedFile> files; // one per entry name; a later pattern's file wins
-    QStringList unreadable;     // files and folders below a pattern's folder that could not be read,
-                                // and linked student folders that could not be opened
-    QString unreadableFolder;   // a pattern's own folder that could not be read; the run must not go on
+    // The files in the order found, each with its path below its pattern's folder; a
+    // later file of the same entry name replaces an earlier one when they are written.
+    FoundFiles found;
+    std::vector<FileBase> bases; // CollectedFile::base
+    QStringList folders;         // CollectedFile::folder; one folder may be named twice
+    QStringList unreadable;      // files and folders below a pattern's folder that could not be read,
+                                 // and linked student folders that could not be opened
+    QString unreadableFolder;    // a pattern's own folder that could not be read; the run must not go on
     bool cancelled = false;
 };
 
 // `goOn` is told how many files have been found so far, now and then; the walk stops
 // when it answers false.
 Collection collectFiles(const ZipRequest &request, const std::function<bool(qsizetype found)> &goOn);
-
-// How many folders the files come from, counting a file by the folder directly below its
-// pattern's folder that holds it (a student's folder), or by the pattern's folder itself.
-qsizetype folderCount(const QList<CollectedFile> &files);

@@ -8,7 +8,6 @@
 #include "zip/ZipTexts.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -87,14 +86,14 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
         return cancelled();
     if (!collection.unreadableFolder.isEmpty())
         return failed(ZipText::tr("The folder %1 cannot be read.").arg(collection.unreadableFolder));
-    if (collection.files.isEmpty() && !collection.unreadable.isEmpty())
+    if (collection.found.isEmpty() && !collection.unreadable.isEmpty())
         return failed(ZipText::tr("None of the files can be read:") + u'\n' + unreadableNames(collection.unreadable));
-    if (collection.files.isEmpty())
+    if (collection.found.isEmpty())
         return failed(ZipText::tr("No file matches %1.").arg(request.patterns.join(u", "_s)));
 
     reporter.writing(request.archive, 0);
     const ArchiveWrite write = writeArchive(
-        request.archive, collection.files, [&](double done) { reporter.writing(request.archive, done); },
+        request.archive, collection, [&](double done) { reporter.writing(request.archive, done); },
         [&] { return reporter.cancelled(); });
     if (write.cancelled)
         return cancelled();
@@ -104,13 +103,11 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     const QStringList unreadable = collection.unreadable + write.changed;
     if (!write.written)
         return failed(ZipText::tr("None of the files can be read:") + u'\n' + unreadableNames(unreadable));
-    const QSet<QString> passedOver(write.changed.cbegin(), write.changed.cend());
-    collection.files.removeIf([&](const CollectedFile &file) { return passedOver.contains(file.path()); });
 
     const QString written
         = ZipText::tr("%1 from %2 collected in %3.")
-              .arg(counted(collection.files.size(), ZipText::tr("file"), ZipText::tr("files")),
-                   counted(folderCount(collection.files), ZipText::tr("folder"), ZipText::tr("folders")),
+              .arg(counted(write.files, ZipText::tr("file"), ZipText::tr("files")),
+                   counted(write.folders, ZipText::tr("folder"), ZipText::tr("folders")),
                    request.archive);
     if (unreadable.isEmpty())
         return {ZipOutcome::Written, written, kZipWritten};

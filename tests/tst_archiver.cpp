@@ -134,22 +134,6 @@ void startArchiverAs(QProcess &process, const TestRoom &room, int account, const
     process.start(program, programArguments);
 }
 
-QByteArray entryContent(const QString &archive, const QString &name)
-{
-    QByteArray content;
-    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_RDONLY, nullptr);
-    if (!zip)
-        return content;
-    if (zip_file_t *file = zip_fopen(zip, platform::toNativeName(name).constData(), 0)) {
-        char buffer[256];
-        for (zip_int64_t got; (got = zip_fread(file, buffer, sizeof buffer)) > 0;)
-            content.append(buffer, got);
-        zip_fclose(file);
-    }
-    zip_discard(zip);
-    return content;
-}
-
 // A file whose name is not UTF-8, as a Windows client may leave it on the share. Qt
 // cannot name it, so it is made and removed here byte for byte.
 class Latin1NamedFile {

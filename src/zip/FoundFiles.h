@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files a walk found, packed one after the other into large blocks: a few dozen bytes
-// a file besides its path, where a list of records and strings would take several times
-// as much on a room of 300,000 files. The writer takes them once, front to back, and each
-// block is given back as soon as its files are taken, while libzip's records of the
-// entries grow; a block is large enough to be a memory mapping of its own, so what is
-// given back leaves the process whichever thread had asked for it.
+// a file besides its path, so that a large room costs the archiver little more than
+// libzip's own record of each entry. The writer takes them once, front to back, and each
+// block is given back as soon as its files are taken, while libzip's records grow; a
+// block is large enough to be a memory mapping of its own, so what is given back leaves
+// the process whichever thread had asked for it.
 
 #include <QByteArrayView>
 

@@ -37,3 +37,20 @@ inline QStringList shownArchiveEntries(const QString &archive)
 {
     return archiveNames(archive, ZIP_FL_ENC_STRICT, [](const char *name) { return QString::fromUtf8(name); });
 }
+
+// The content of the entry `name`, byte for byte; empty when there is none.
+inline QByteArray entryContent(const QString &archive, const QString &name)
+{
+    QByteArray content;
+    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_RDONLY, nullptr);
+    if (!zip)
+        return content;
+    if (zip_file_t *file = zip_fopen(zip, platform::toNativeName(name).constData(), 0)) {
+        char buffer[256];
+        for (zip_int64_t got; (got = zip_fread(file, buffer, sizeof buffer)) > 0;)
+            content.append(buffer, got);
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return content;
+}

@@ -6,7 +6,9 @@
 
 namespace {
 
-// Above the C library's threshold for a mapping of its own.
+// Each at or above the C library's threshold for a mapping of its own; the first is
+// smaller, for a student folder holds a few files as often as thousands.
+constexpr size_t kFirstBlockSize = size_t(128) << 10;
 constexpr size_t kBlockSize = size_t(1) << 20;
 
 // What stands before each path.
@@ -23,7 +25,7 @@ void FoundFiles::append(const CollectedFile &file, qint64 modified, QByteArrayVi
     const Header header{file, modified, size_t(below.size())};
     const size_t needed = sizeof header + header.length;
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < needed) {
-        const size_t capacity = std::max(kBlockSize, needed);
+        const size_t capacity = std::max(m_blocks.empty() ? kFirstBlockSize : kBlockSize, needed);
         m_blocks.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
     }
     Block &block = m_blocks.back();

@@ -74,13 +74,13 @@ public:
     // Any thread but the work's, while the GUI thread serves no more (the program is
     // ending): the question waiting, and every later one, is left unasked, so that it keeps
     // the answer it would get once the run is to stop. Waits at most `patience` for the
-    // work to end.
-    void abandonAndWaitForTheEnd(std::chrono::seconds patience)
+    // work to end; whether it has.
+    bool abandonAndWaitForTheEnd(std::chrono::seconds patience)
     {
         std::unique_lock lock(m_mutex);
         m_abandoned = true;
         m_settled.notify_all();
-        m_settled.wait_for(lock, patience, [&] { return m_ended; });
+        return m_settled.wait_for(lock, patience, [&] { return m_ended; });
     }
 
     // Any thread.
@@ -244,7 +244,8 @@ void GuiThreadRun::stopRunUnderwayAtExit()
     if (!underway)
         return;
     underway->requestStop(Stop::Quit);
-    underway->m_handover->abandonAndWaitForTheEnd(kPatienceAtExit);
+    if (underway->m_handover->abandonAndWaitForTheEnd(kPatienceAtExit))
+        underway->m_worker.join();
 }
 
 GuiThreadRun::GuiThreadRun(std::function<void()> changed)
@@ -268,9 +269,8 @@ void GuiThreadRun::run(const std::function<void()> &work)
     const HeldActions held([this] { requestStop(Stop::Quit); });
     std::exception_ptr failure;
     ForwardingModal forwarding(*this, [this](const std::function<void()> &question) { m_handover->ask(question); });
-    std::thread worker;
     try {
-        worker = std::thread([&] {
+        m_worker = std::thread([&] {
             platform::setModalOfThisThread(&forwarding);
             try {
                 work();
@@ -290,7 +290,7 @@ void GuiThreadRun::run(const std::function<void()> &work)
         const MarkedUnderway marked(this);
         m_handover->waitForTheEnd();
     }
-    worker.join();
+    m_worker.join();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace run {
 
@@ -60,6 +61,7 @@ private:
 
     std::atomic<Stop> m_stop = Stop::None;
     std::unique_ptr<Handover> m_handover;
+    std::thread m_worker; // the work's thread, while run() lasts
 };
 
 } // namespace run

@@ -9,7 +9,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
 #include "support/LimitedProcess.h"
-#include "support/RacingProcess.h"
+#include "support/FolderSwapper.h"
 #include "support/TestRoom.h"
 
 #include <QDir>
@@ -112,27 +112,6 @@ void injectFailures(const TestRoom &room, const QStringList &failing)
         return failingNames.contains(fullName) ? EBUSY : 0;
     });
 }
-
-// A second process that keeps swapping the folder `name` with a link to the teacher's
-// folder beside it.
-class FolderSwapper {
-public:
-    FolderSwapper(const TestRoom &room, const QString &name)
-        : m_folder(platform::toNativeName(room.path(name)).toStdString())
-        , m_link(platform::toNativeName(room.path(QStringLiteral("room/.link"))).toStdString())
-    {
-        if (QFile::link(room.home(), room.path(QStringLiteral("room/.link"))) && swap() && swap())
-            m_process.start([this] { swap(); });
-    }
-    bool started() const { return m_process.started(); }
-
-private:
-    bool swap() const { return renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_link.c_str(), RENAME_EXCHANGE) == 0; }
-
-    std::string m_folder;
-    std::string m_link;
-    RacingProcess m_process;
-};
 
 // What a run leaves: the names told, relative to the room, their count, and the room.
 struct Outcome {

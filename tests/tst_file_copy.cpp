@@ -382,9 +382,10 @@ void TestFileCopy::preparedCopyWaitsForItsCommit_data()
 }
 
 // Between the steps the target is the student's older file and the copy waits complete:
-// unnamed, holding one descriptor, where the file system offers that, else in a hidden
-// file beside it, holding none. The commit puts it in place with the older file's mode;
-// dropping it leaves the folder as it was.
+// unnamed where the file system offers that, else in a hidden file beside it; it holds its
+// folder open, and an unnamed copy holds itself open too. The commit puts it in place with
+// the older file's mode; dropping it leaves the folder as it was, and either closes what it
+// held.
 void TestFileCopy::preparedCopyWaitsForItsCommit()
 {
     QFETCH(bool, commit);
@@ -407,10 +408,10 @@ void TestFileCopy::preparedCopyWaitsForItsCommit()
     QCOMPARE(readFile(target), QByteArray("old"));
     const QStringList waiting = everythingIn(path(QStringLiteral("student")));
     if (unnamed) {
-        QCOMPARE(openDescriptors(), descriptorsBefore + 1);
+        QCOMPARE(openDescriptors(), descriptorsBefore + 2);
         QCOMPARE(waiting, QStringList{QStringLiteral("sheet.txt")});
     } else {
-        QCOMPARE(openDescriptors(), descriptorsBefore);
+        QCOMPARE(openDescriptors(), descriptorsBefore + 1);
         QCOMPARE(waiting.size(), 2);
         QVERIFY(waiting.first().startsWith(u".trelvix-"));
         QVERIFY(readFile(path(QStringLiteral("student/")) + waiting.first()) == content);

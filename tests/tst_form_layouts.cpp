@@ -120,7 +120,7 @@ private slots:
 };
 
 // The windows look as in the program.
-void TestFormLayouts::initTestCase() { platform::applyClassicLook(); }
+void TestFormLayouts::initTestCase() { toolkit::applyClassicLook(); }
 
 void TestFormLayouts::controlsWhereDesigned_data()
 {
@@ -315,10 +315,10 @@ void TestFormLayouts::coloursStandOut_data()
         for (const QPalette::ColorRole ground : {QPalette::Window, QPalette::Button, QPalette::Base}) {
             const QColor background = palette.color(group, ground);
             QTest::addRow("focus mark on role %d, %s", int(ground), window)
-                << platform::focusMarkColour(palette, background) << background << 3.0;
+                << toolkit::focusMarkColour(palette, background) << background << 3.0;
         }
         QTest::addRow("focus mark on a selected row, %s", window)
-            << platform::focusMarkColour(palette, selection) << selection << 3.0;
+            << toolkit::focusMarkColour(palette, selection) << selection << 3.0;
     }
 }
 

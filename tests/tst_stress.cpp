@@ -14,6 +14,7 @@
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
 #include "platform/NativeName.h"
+#include "support/FolderSwapper.h"
 #include "support/RacingProcess.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -100,35 +101,6 @@ private:
     RacingProcess m_process;
 };
 
-// A process that keeps swapping the student folder PC07 with a link to the teacher's
-// folder, both in one step, until it is stopped.
-class FolderSwapper {
-public:
-    explicit FolderSwapper(const TestRoom &room)
-        : m_folder(platform::toNativeName(room.path(QStringLiteral("room/PC07"))).toStdString())
-        , m_link(platform::toNativeName(room.path(QStringLiteral("room/.link"))).toStdString())
-    {
-        room.makeFolder(QStringLiteral("room/PC07"));
-        // Two swaps to see that the file system can swap at all.
-        const bool ready = QFile::link(room.home(), room.path(QStringLiteral("room/.link"))) && swap() && swap();
-        if (ready)
-            m_process.start([this] { swap(); });
-    }
-
-    bool started() const { return m_process.started(); }
-    void stop() { m_process.stop(); }
-
-private:
-    bool swap() const
-    {
-        return renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_link.c_str(), RENAME_EXCHANGE) == 0;
-    }
-
-    std::string m_folder;
-    std::string m_link;
-    RacingProcess m_process;
-};
-
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -192,7 +164,7 @@ void TestStress::clearingWhileAStudentFolderIsSwappedForALink()
     room.writeFile(QStringLiteral("teacher/plan.txt"), "plan");
     room.writeFile(QStringLiteral("teacher/marks/term.txt"), "marks");
 
-    FolderSwapper swapper(room);
+    FolderSwapper swapper(room, QStringLiteral("room/PC07"));
     QVERIFY(swapper.started());
     for (int run = 0; run < 300; ++run) {
         room.writeFile(QStringLiteral("room/PC01/work.txt"), "work");

@@ -6,24 +6,21 @@
 #include "actions/CopyRun.h"
 #include "actions/ProgressWindow.h"
 #include "actions/StudentFolderRun.h"
-#include "actions/TCOPY_ACTION_DLG.h"
-#include "actions/TDEL_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
 #include "platform/FaultInjection.h"
 #include "lang/TextCatalogue.h"
 #include "run/TerminationSignals.h"
 #include "support/LimitedProcess.h"
 #include "support/ScriptedModal.h"
+#include "support/TeacherSteps.h"
 #include "support/TestRoom.h"
 #include "support/Watchdog.h"
 #include "run/GuiThreadRun.h"
 #include "util/MSG_BOX.h"
-#include "widgets/FileList.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -53,43 +50,6 @@ public:
     QList<QThread *> threads;
 };
 
-// The teacher's answer in the delete question, given in the dialog on screen.
-ScriptedModal::DialogStep answeringDelete(bool yes)
-{
-    return [yes](QDialog &shown) {
-        auto &dialog = static_cast<TDEL_ACTION_DLG &>(shown);
-        dialog.show();
-        (yes ? dialog.BTN_JA : dialog.BTN_NEIN)->click();
-        return dialog.result();
-    };
-}
-
-// The teacher selects a.txt in the copy dialog on screen and presses the copy button.
-ScriptedModal::DialogStep copyingA()
-{
-    return [](QDialog &shown) {
-        auto &dialog = static_cast<TCOPY_ACTION_DLG &>(shown);
-        dialog.show();
-        FileList *files = dialog.SOURCE_FILELIST;
-        const QModelIndex item = files->model()->index(int(files->names().indexOf(QStringLiteral("a.txt"))), 0);
-        files->selectionModel()->select(item, QItemSelectionModel::Select);
-        dialog.BTN_COPY->click();
-        return dialog.result();
-    };
-}
-
-// The teacher clears the student folders, or declines the clearing and copies a.txt.
-void startAction(TCOPY_MAIN &window, ScriptedModal &modal, bool copying)
-{
-    if (copying) {
-        modal.dialogSteps = {answeringDelete(false), copyingA()};
-        window.BTN_COPY->click();
-    } else {
-        modal.dialogSteps = {answeringDelete(true)};
-        window.BTN_DEL->click();
-    }
-}
-
 QWidget *visibleWindowNamed(const QString &name)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -97,16 +57,6 @@ QWidget *visibleWindowNamed(const QString &name)
             return window;
     }
     return nullptr;
-}
-
-// A room of student folders PC01, PC02, ... with a file each, the teacher's a.txt and the
-// INI that finds them.
-void furnishRoom(const TestRoom &room, int folders)
-{
-    for (int number = 1; number <= folders; ++number)
-        room.writeFile(QStringLiteral("room/PC%1/work.txt").arg(number, 2, 10, QChar(u'0')), "work");
-    room.writeFile(QStringLiteral("teacher/a.txt"), "A");
-    room.writeStandardIni("[TARGET]\nSUBMASK=PC*\n");
 }
 
 // Holds every thread of the run that comes to `step` (a file's deletion, a copy's

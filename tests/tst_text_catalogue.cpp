@@ -217,7 +217,7 @@ void TestTextCatalogue::copyrightLineFitsItsLabel()
     QVERIFY(copyright.startsWith(u"©"));
     QCOMPARE(copyright, copyright.trimmed());
     // LAB_COPYRIGHT on the main window is 377 pixels wide.
-    QVERIFY2(QFontMetrics(platform::classicFont()).horizontalAdvance(copyright) <= 377,
+    QVERIFY2(QFontMetrics(toolkit::classicFont()).horizontalAdvance(copyright) <= 377,
              qPrintable(copyright));
 }
 

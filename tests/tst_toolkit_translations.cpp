@@ -18,10 +18,10 @@ private slots:
 // One sequence, because an installed translation stays for the rest of the process.
 void TestToolkitTranslations::buttonsFollowTheLanguage()
 {
-    QVERIFY(!platform::installToolkitTranslations(QLocale(QLocale::Zulu)));
+    QVERIFY(!toolkit::installToolkitTranslations(QLocale(QLocale::Zulu)));
     QCOMPARE(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(), u"Cancel"_s);
 
-    QVERIFY(platform::installToolkitTranslations(QLocale(QLocale::German, QLocale::Germany)));
+    QVERIFY(toolkit::installToolkitTranslations(QLocale(QLocale::German, QLocale::Germany)));
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), u"Abbrechen"_s);
     QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), u"Speichern"_s);

@@ -19,9 +19,10 @@
 
 namespace {
 
-// The most descriptors one copy holds while it is prepared: the source, the copy being
-// written and the folder it lies in.
-constexpr int kDescriptorsPerCopy = 3;
+// The most descriptors one worker's copies hold: the one it prepares holds the source,
+// the copy being written and the folder it lies in; the one it prepared before waits with
+// its folder and, as an unnamed file, the copy (the window is twice the workers).
+constexpr int kDescriptorsPerCopy = 5;
 
 // Asks whether to go on after the copy of `name` into `folder` failed.
 bool goOnAfterFailure(const QString &name, const QString &folder)

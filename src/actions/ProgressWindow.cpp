@@ -14,7 +14,7 @@ ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
 {
     setupUi(this);
     setWindowTitle(kProgramCaption);
-    setFont(platform::classicFont());
+    setFont(toolkit::classicFont());
     BTN_CANCEL->setText(GET_TEXT(1524));
     connect(BTN_CANCEL, &QPushButton::clicked, this, &ProgressWindow::reject);
 }

@@ -57,7 +57,7 @@ QString failureMessage(const std::exception_ptr &failure)
 
 RunOutcome runOverStudentFolders(const std::function<void(FolderProgress &progress)> &work)
 {
-    const platform::OverrideCursor busy(Qt::WaitCursor);
+    const toolkit::OverrideCursor busy(Qt::WaitCursor);
     std::unique_ptr<ProgressWindow> window;
     std::unique_ptr<FolderProgress> progress;
     run::GuiThreadRun workRun([&] {

@@ -19,7 +19,7 @@ constexpr QPoint kDesignedPlace(194, 168);
 TCOPY_ACTION_DLG::TCOPY_ACTION_DLG(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setFont(platform::classicFont());
+    setFont(toolkit::classicFont());
     setupUi(this);
     setWindowTitle(QStringLiteral(" "));
     move(kDesignedPlace);

@@ -51,7 +51,7 @@ TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
     // A fixed frame with a title bar and nothing else: no system menu, no close box.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setFont(platform::classicFont());
+    setFont(toolkit::classicFont());
     setupUi(this);
     // A form file holds no place for its window, and no title of a single blank.
     setWindowTitle(QStringLiteral(" "));

@@ -17,7 +17,7 @@
 TCOPY_MAIN::TCOPY_MAIN(QWidget *parent)
     : QWidget(parent)
 {
-    setFont(platform::classicFont());
+    setFont(toolkit::classicFont());
     setupUi(this);
     connectControls();
     FormCreate();

@@ -28,8 +28,8 @@ int main(int argc, char **argv)
     QApplication application(qtArgumentCount, argv);
     // The toolkit's own buttons (OK, Cancel, the save dialog's) follow the desktop's
     // language; without translations for it they stay in English.
-    platform::installToolkitTranslations();
-    platform::applyClassicLook();
+    toolkit::installToolkitTranslations();
+    toolkit::applyClassicLook();
     // Ended by the session or a signal, the program first stops a run going on.
     run::quitOnTerminationSignals();
 

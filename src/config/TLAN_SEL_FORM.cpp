@@ -15,7 +15,7 @@
 TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setFont(platform::classicFont());
+    setFont(toolkit::classicFont());
     setupUi(this);
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));

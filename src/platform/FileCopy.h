@@ -56,11 +56,14 @@ struct TargetMark {
 // are put in place: prepareCopy writes the whole copy, with everything said above; commitCopy
 // puts it in place; discarding it (or letting it go) leaves the target as it was.
 //
-// Where the file system offers unnamed files, the copy is one until its commit links it
-// into the folder: a program that dies leaves nothing behind, and the copy holds one open
-// descriptor while it waits. Elsewhere it waits in a hidden file beside its target, named
-// ".trelvix-" and a mark of this process, and holds no descriptor; the first copy into a
-// folder removes the hidden files that a program that died left there.
+// The copy keeps the target's folder open (by O_PATH, which asks nothing of a share) from
+// the prepare to its commit, so that it is put in place in the very folder the prepare
+// judged, without the way there being walked again. Where the file system offers unnamed
+// files, the copy is one until its commit links it into the folder: a program that dies
+// leaves nothing behind, and the copy holds a second open descriptor while it waits.
+// Elsewhere it waits in a hidden file beside its target, named ".trelvix-" and a mark of
+// this process; the first copy into a folder removes the hidden files that a program that
+// died left there.
 class PreparedCopy {
 public:
     PreparedCopy() = default;
@@ -82,6 +85,7 @@ private:
     QByteArray m_name;          // the target's name in it
     QByteArray m_temporaryName; // the hidden file beside it; empty for an unnamed copy
     int m_file = -1;            // the unnamed copy, open
+    int m_folderFd = -1;        // the target's folder as the prepare judged it (O_PATH)
     TargetMark m_seen;
     std::uint64_t m_generation = 0; // of the record of prepared copies, see discardPreparedCopies
 };

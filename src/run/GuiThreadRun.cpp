@@ -8,12 +8,15 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <thread>
 
 #include <sys/eventfd.h>
@@ -54,7 +57,8 @@ public:
         lock.unlock();
         wake();
         lock.lock();
-        m_asked.wait(lock, [&] { return m_question == nullptr; });
+        m_settled.wait(lock, [&] { return m_question == nullptr || m_abandoned; });
+        m_question = nullptr;
     }
 
     void workEnded()
@@ -63,7 +67,20 @@ public:
             const std::lock_guard lock(m_mutex);
             m_ended = true;
         }
+        m_settled.notify_all();
         wake();
+    }
+
+    // Any thread but the work's, while the GUI thread serves no more (the program is
+    // ending): the question waiting, and every later one, is left unasked, so that it keeps
+    // the answer it would get once the run is to stop. Waits at most `patience` for the
+    // work to end; whether it has.
+    bool abandonAndWaitForTheEnd(std::chrono::seconds patience)
+    {
+        std::unique_lock lock(m_mutex);
+        m_abandoned = true;
+        m_settled.notify_all();
+        return m_settled.wait_for(lock, patience, [&] { return m_ended; });
     }
 
     // Any thread.
@@ -135,7 +152,7 @@ private:
             const std::lock_guard lock(m_mutex);
             m_question = nullptr;
         }
-        m_asked.notify_all();
+        m_settled.notify_all();
     }
 
     const std::function<void()> m_changed;
@@ -146,9 +163,10 @@ private:
     bool m_serving = false;
 
     std::mutex m_mutex;
-    std::condition_variable m_asked;
+    std::condition_variable m_settled; // a question was answered or abandoned, or the work ended
     const std::function<void()> *m_question = nullptr;
     bool m_ended = false;
+    bool m_abandoned = false;
 };
 
 namespace {
@@ -191,7 +209,44 @@ private:
     const std::function<void(const std::function<void()> &)> m_ask;
 };
 
+// The run whose work is going on, on a thread of its own.
+std::mutex underwayMutex;
+GuiThreadRun *underway = nullptr;
+
+class MarkedUnderway {
+public:
+    explicit MarkedUnderway(GuiThreadRun *run)
+    {
+        const std::lock_guard lock(underwayMutex);
+        m_outer = std::exchange(underway, run);
+    }
+    ~MarkedUnderway()
+    {
+        const std::lock_guard lock(underwayMutex);
+        underway = m_outer;
+    }
+    MarkedUnderway(const MarkedUnderway &) = delete;
+    MarkedUnderway &operator=(const MarkedUnderway &) = delete;
+
+private:
+    GuiThreadRun *m_outer = nullptr;
+};
+
+// Long enough for a copy to stop at its next piece and for the folders being cleared to
+// be finished; the session that is ending may not wait much longer.
+constexpr std::chrono::seconds kPatienceAtExit{30};
+
 } // namespace
+
+void GuiThreadRun::stopRunUnderwayAtExit()
+{
+    const std::lock_guard lock(underwayMutex);
+    if (!underway)
+        return;
+    underway->requestStop(Stop::Quit);
+    if (underway->m_handover->abandonAndWaitForTheEnd(kPatienceAtExit))
+        underway->m_worker.join();
+}
 
 GuiThreadRun::GuiThreadRun(std::function<void()> changed)
     : m_handover(std::make_unique<Handover>(std::move(changed)))
@@ -214,9 +269,8 @@ void GuiThreadRun::run(const std::function<void()> &work)
     const HeldActions held([this] { requestStop(Stop::Quit); });
     std::exception_ptr failure;
     ForwardingModal forwarding(*this, [this](const std::function<void()> &question) { m_handover->ask(question); });
-    std::thread worker;
     try {
-        worker = std::thread([&] {
+        m_worker = std::thread([&] {
             platform::setModalOfThisThread(&forwarding);
             try {
                 work();
@@ -230,8 +284,13 @@ void GuiThreadRun::run(const std::function<void()> &work)
         work();
         return;
     }
-    m_handover->waitForTheEnd();
-    worker.join();
+    static const bool stoppedAtExit = std::atexit(stopRunUnderwayAtExit) == 0;
+    Q_UNUSED(stoppedAtExit);
+    {
+        const MarkedUnderway marked(this);
+        m_handover->waitForTheEnd();
+    }
+    m_worker.join();
     if (failure)
         std::rethrow_exception(failure);
 }

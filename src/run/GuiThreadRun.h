@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace run {
 
@@ -34,8 +35,8 @@ public:
     // Questions asked through modal() on the work's thread are shown by the GUI thread,
     // one at a time, and answered back. For the length of the run the windows that were
     // open before it take no input and their controls are disabled, so that no second
-    // action starts beside it (see HeldActions.h); a quit meanwhile stops the run and
-    // ends the program once it has cleaned up.
+    // action starts beside it (see HeldActions.h); a quit meanwhile, or the program's
+    // exit (the display lost), stops the run and ends the program once it has cleaned up.
     void run(const std::function<void()> &work);
 
     // Any thread: something the GUI thread shows has changed.
@@ -53,8 +54,14 @@ public:
 private:
     class Handover;
 
+    // Registered with atexit: the toolkit ends the program with exit() when the
+    // connection to the display is lost, from inside the run's event loop; the run going on
+    // then stops as at a quit, and the program ends once the work has cleaned up.
+    static void stopRunUnderwayAtExit();
+
     std::atomic<Stop> m_stop = Stop::None;
     std::unique_ptr<Handover> m_handover;
+    std::thread m_worker; // the work's thread, while run() lasts
 };
 
 } // namespace run

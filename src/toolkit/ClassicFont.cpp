@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace platform {
+namespace toolkit {
 
 QFont classicFont()
 {
@@ -15,4 +15,4 @@ QFont classicFont()
     return font;
 }
 
-} // namespace platform
+} // namespace toolkit

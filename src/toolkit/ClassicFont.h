@@ -3,10 +3,10 @@
 
 #include <QFont>
 
-namespace platform {
+namespace toolkit {
 
 // The forms' font: "MS Sans Serif" where installed, otherwise the sans-serif face, at a
 // character height of 11 pixels.
 QFont classicFont();
 
-} // namespace platform
+} // namespace toolkit

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace toolkit {
 
 namespace {
 
@@ -117,4 +117,4 @@ void applyClassicLook()
     qApp->installEventFilter(new FocusShownFromTheStart(qApp));
 }
 
-} // namespace platform
+} // namespace toolkit

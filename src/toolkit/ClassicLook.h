@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QPalette>
 
-namespace platform {
+namespace toolkit {
 
 // The toolkit's own grey palette with a darker selection blue: white text on it stands
 // out at least 4.5:1, and the blue itself at least 3:1 from the grey and white grounds.
@@ -20,4 +20,4 @@ QColor focusMarkColour(const QPalette &palette, const QColor &background);
 // show where the keyboard is from the moment it opens, not only after the first Tab.
 void applyClassicLook();
 
-} // namespace platform
+} // namespace toolkit

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace toolkit {
 
 namespace {
 
@@ -43,7 +43,7 @@ void placeOver(QDialog &dialog, QWidget *owner)
 }
 
 // Qt's own windows, modal over the window that is active.
-class QtModal : public Modal {
+class QtModal : public platform::Modal {
 public:
     int messageBox(const QString &text, const QString &caption, int flags) override
     {
@@ -53,26 +53,26 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(titleFor(caption));
         box.setTextFormat(Qt::PlainText);
-        box.setText(normalizeLineBreaks(text));
+        box.setText(platform::normalizeLineBreaks(text));
         // A screen reader announces a window by its title; a box whose title bar is blank
         // is announced by what it says.
         if (caption.isEmpty())
             box.setAccessibleName(box.text());
-        if (flags == kOkAndCancel) {
+        if (flags == platform::kOkAndCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setEscapeButton(QMessageBox::Cancel);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
         box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Cancel ? kAnsweredCancel : kAnsweredOk;
+        return box.exec() == QMessageBox::Cancel ? platform::kAnsweredCancel : platform::kAnsweredOk;
     }
 
     QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) override
     {
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(titleFor(caption));
-        dialog.setLabelText(normalizeLineBreaks(prompt));
+        dialog.setLabelText(platform::normalizeLineBreaks(prompt));
         dialog.setTextValue(defaultText);
         if (auto *field = dialog.findChild<QLineEdit *>())
             field->setMaxLength(255);
@@ -91,13 +91,13 @@ struct PutInForce {
     PutInForce()
     {
         static QtModal real;
-        setRealModal(real);
+        platform::setRealModal(real);
     }
 } g_putInForce;
 
 } // namespace
 
-} // namespace platform
+} // namespace toolkit
 
 // Nothing calls into this file, so a static library would leave it out of the program; the
 // build names this symbol to the linker for every program that links the toolkit.

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-namespace platform {
+namespace toolkit {
 
 class OverrideCursor {
 public:
@@ -15,4 +15,4 @@ public:
     OverrideCursor &operator=(const OverrideCursor &) = delete;
 };
 
-} // namespace platform
+} // namespace toolkit

@@ -5,7 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace platform {
+namespace toolkit {
 
 bool installToolkitTranslations(const QLocale &locale)
 {
@@ -19,4 +19,4 @@ bool installToolkitTranslations(const QLocale &locale)
     return QCoreApplication::installTranslator(translator);
 }
 
-} // namespace platform
+} // namespace toolkit

@@ -5,10 +5,10 @@
 
 #include <QLocale>
 
-namespace platform {
+namespace toolkit {
 
 // Installs Qt's translations for `locale` into the running application; false when the
 // system holds none for that language (the toolkit then stays in English).
 bool installToolkitTranslations(const QLocale &locale = QLocale::system());
 
-} // namespace platform
+} // namespace toolkit

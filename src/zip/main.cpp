@@ -61,6 +61,6 @@ int main(int argc, char **argv)
     }
     if (!withWindow)
         return runZip(command.request, *makeConsoleReporter());
-    platform::installToolkitTranslations();
+    toolkit::installToolkitTranslations();
     return runZip(command.request, *makeWindowReporter(command.request));
 }

@@ -26,6 +26,8 @@ public:
     }
 
     int get() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int take() { return std::exchange(m_fd, -1); }
     bool isOpen() const { return m_fd >= 0; }
 
 private:

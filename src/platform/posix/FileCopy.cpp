@@ -360,6 +360,7 @@ PreparedCopy::PreparedCopy(PreparedCopy &&other) noexcept
     , m_name(std::move(other.m_name))
     , m_temporaryName(std::exchange(other.m_temporaryName, QByteArray()))
     , m_file(std::exchange(other.m_file, -1))
+    , m_folderFd(std::exchange(other.m_folderFd, -1))
     , m_seen(other.m_seen)
     , m_generation(other.m_generation)
 {
@@ -375,6 +376,7 @@ PreparedCopy &PreparedCopy::operator=(PreparedCopy &&other) noexcept
         m_name = std::move(other.m_name);
         m_temporaryName = std::exchange(other.m_temporaryName, QByteArray());
         m_file = std::exchange(other.m_file, -1);
+        m_folderFd = std::exchange(other.m_folderFd, -1);
         m_seen = other.m_seen;
         m_generation = other.m_generation;
     }
@@ -388,10 +390,10 @@ void PreparedCopy::release()
     const int failure = errno;
     if (m_file >= 0)
         close(std::exchange(m_file, -1));
-    if (!m_temporaryName.isEmpty()) {
-        const Descriptor folder = openFolder(m_folder);
-        removeHidden(folder.isOpen() ? folder.get() : -1, m_folder, std::exchange(m_temporaryName, QByteArray()));
-    }
+    if (!m_temporaryName.isEmpty())
+        removeHidden(m_folderFd, m_folder, std::exchange(m_temporaryName, QByteArray()));
+    if (m_folderFd >= 0)
+        close(std::exchange(m_folderFd, -1));
     errno = failure;
 }
 
@@ -419,11 +421,12 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
         errno = EISDIR;
         return std::nullopt;
     }
-    const Descriptor folder = openUnsparedFolder(prepared.m_folder, spared);
-    if (!folder.isOpen())
+    prepared.m_folderFd = openUnsparedFolder(prepared.m_folder, spared).take();
+    const int folder = prepared.m_folderFd;
+    if (folder < 0)
         return std::nullopt;
-    removeLeftoversOnce(folder.get(), prepared.m_folder);
-    const Target existing = inspectTarget(folder.get(), prepared.m_name);
+    removeLeftoversOnce(folder, prepared.m_folder);
+    const Target existing = inspectTarget(folder, prepared.m_name);
     if (!existing.mayReplace)
         return std::nullopt;
     prepared.m_seen = existing.mark;
@@ -432,7 +435,7 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
     if (check.stopped())
         return std::nullopt;
     std::optional<TemporaryFile> temporary =
-        createTemporary(folder.get(), prepared.m_folder, target, sourceStatus.st_mode & 0777);
+        createTemporary(folder, prepared.m_folder, target, sourceStatus.st_mode & 0777);
     if (!temporary)
         return std::nullopt;
     const int copy = temporary->file;
@@ -440,13 +443,13 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
         prepared.m_file = copy;
     prepared.m_temporaryName = std::move(temporary->name);
     const bool done = !check.stopped() && copyData(from.get(), copy, sourceStatus.st_size, check)
-                      && (!existing.file || takeOverTarget(copy, folder.get(), prepared.m_name, *existing.file))
+                      && (!existing.file || takeOverTarget(copy, folder, prepared.m_name, *existing.file))
                       && keepSourceTime(copy, sourceStatus);
     if (prepared.m_file >= 0)
         return done ? std::optional(std::move(prepared)) : std::nullopt;
     // A hidden file is closed here, not when the copy is committed: it holds no descriptor
-    // while it waits, and a file system that reports write errors only on close reports
-    // them now.
+    // of its own while it waits, and a file system that reports write errors only on close
+    // reports them now.
     const bool closed = close(copy) == 0;
     if (!done || !closed)
         return std::nullopt;
@@ -522,9 +525,6 @@ Placing PreparedCopySteps::putInPlace(PreparedCopy &copy, int folder, bool judge
 // target that is no longer what the prepare saw gets the copy made anew.
 bool PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
 {
-    const Descriptor folder = openFolder(copy.m_folder);
-    if (!folder.isOpen())
-        return false;
     Placing placing = Placing::Failed;
     {
         const auto held = CopyRecord::holdForCommit();
@@ -536,7 +536,7 @@ bool PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
             errno = fault;
             return false;
         }
-        placing = putInPlace(copy, folder.get(), judgeAgain);
+        placing = putInPlace(copy, copy.m_folderFd, judgeAgain);
     }
     if (placing != Placing::TargetChanged)
         return placing == Placing::Done;

@@ -44,10 +44,12 @@ struct Record {
     QByteArray processMark;
 };
 
+// Never destroyed: a run stopped while the program exits (the display lost) still drops
+// and removes its hidden files after the program's other static objects are gone.
 Record &record()
 {
-    static Record theRecord;
-    return theRecord;
+    static Record *const theRecord = new Record;
+    return *theRecord;
 }
 
 // The process id and a random part: a forked child gets a mark of its own.

@@ -6,9 +6,8 @@
 
 namespace {
 
-// Each at or above the C library's threshold for a mapping of its own; the first is
-// smaller, for a student folder holds a few files as often as thousands.
-constexpr size_t kFirstBlockSize = size_t(128) << 10;
+// The first is smaller, for a student folder holds a few files as often as thousands.
+constexpr size_t kFirstBlockSize = kFoundFilesMappedFrom;
 constexpr size_t kBlockSize = size_t(1) << 20;
 
 // What stands before each path.

@@ -9,9 +9,14 @@
 
 #include <QByteArrayView>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The size from which the C library is to give a block of memory a mapping of its own; the
+// blocks of found files are never smaller, and zlib's buffers for one file are smaller.
+constexpr size_t kFoundFilesMappedFrom = size_t(256) << 10;
 
 // Where a collected file is read again from, and how it is counted; what the writer keeps
 // of each file once its name is in the archive.

@@ -4,6 +4,7 @@
 
 #include "platform/NativeName.h"
 #include "toolkit/ToolkitTranslations.h"
+#include "zip/FoundFiles.h"
 #include "zip/ZipArguments.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
@@ -14,6 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -26,12 +31,26 @@ bool hasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Fixed limits for the C library's heap, rather than the limits it moves as it goes: zlib
+// takes a few hundred kilobytes for each file written and gives them back at once; they
+// stay in the heap for the next file instead of going back to the system and being
+// faulted in again. The blocks of found files are mappings of their own, given back as
+// soon as they are read.
+void tuneHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, int(kFoundFilesMappedFrom));
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
 void print(const QString &text, FILE *stream) { std::fputs(platform::toNativeName(text + u'\n').constData(), stream); }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    tuneHeap();
     // The arguments are taken byte for byte, so that any file name reaches the disk as given.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -4,8 +4,8 @@
 #include "platform/FaultInjection.h"
 #include "platform/FolderNesting.h"
 #include "platform/FolderSearch.h"
-#include "platform/Wildcard.h"
 #include "platform/NativeName.h"
+#include "platform/Wildcard.h"
 #include "util/JOIN_PATH.h"
 
 #include <algorithm>

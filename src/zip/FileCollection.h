@@ -16,7 +16,6 @@
 #include "zip/FoundFiles.h"
 #include "zip/ZipArguments.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +34,8 @@ struct FileBase {
 
     // Opens a linked folder again; nothing when it is no longer what the walk saw.
     std::optional<platform::HeldFolder> reopen() const;
-    // Where a file's path below the pattern's folder (as on disk) begins below this folder.
+    // How many bytes of a file's path below the pattern's folder (as on disk) lead to this
+    // folder: none for the room, the link's name and "/" for a linked folder.
     qsizetype belowFrom() const;
 };
 

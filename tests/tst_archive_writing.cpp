@@ -16,7 +16,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 

@@ -48,17 +48,25 @@ QString fromNativeName(QByteArrayView bytes)
 {
     QString name;
     name.reserve(bytes.size());
+    // Each run of valid sequences is decoded at once, so that a long path costs no more
+    // than a few allocations.
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            name.append(QString::fromUtf8(bytes.sliced(runStart, end - runStart)));
+    };
     qsizetype at = 0;
     while (at < bytes.size()) {
         const qsizetype length = validSequenceLength(bytes, at);
         if (length == 0) {
+            flushRun(at);
             name.append(QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[at]))));
-            ++at;
+            runStart = ++at;
         } else {
-            name.append(QString::fromUtf8(bytes.sliced(at, length)));
             at += length;
         }
     }
+    flushRun(bytes.size());
     return name;
 }
 

@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     }
     REGISTER_BASE_TEXTS();
     REGISTER_PROGRAM_TEXTS();
-    setSourceFolder(QStringLiteral("Bench"), arguments.at(0));
+    config::setSourceFolder(QStringLiteral("Bench"), arguments.at(0));
 
     QElapsedTimer clock;
     clock.start();

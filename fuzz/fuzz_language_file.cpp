@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TEXT_LIST.clear();
-    LanguageFileLines lines =
-        LanguageFileLines::fromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    readLanguageLines(lines, 1000, 2147483647);
+    lang::LanguageFileLines lines =
+        lang::LanguageFileLines::fromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    lang::readLanguageLines(lines, 1000, 2147483647);
     for (int i = 0; i < TEXT_LIST.count(); ++i) {
         const QString text = TEXT_LIST.value(i);
         bool isNumber = false;

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QString> name = languageNameOfLine(line);
+    const std::optional<QString> name = lang::languageNameOfLine(line);
     if (!name)
         return 0;
     if (name->isEmpty() || name->toUcs4().size() > 20 || name->startsWith(u' ') || name->endsWith(u' '))

@@ -476,7 +476,7 @@ void TestCopyRun::noFileLandsInTheTeachersFolders()
     ScriptedModal modal;
     startUp(room, modal);
     room.writeFile(QStringLiteral("vorlagen/mathe/b.txt"), "Vorlage");
-    setSourceFolder(QStringLiteral("Vorlagen"), room.path(QStringLiteral("vorlagen")));
+    config::setSourceFolder(QStringLiteral("Vorlagen"), room.path(QStringLiteral("vorlagen")));
     TARGET_PATH = room.path(root);
     room.makeFolder(root + QStringLiteral("/PC01"));
     const QString student = root + QStringLiteral("/PC05");

@@ -275,8 +275,8 @@ void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
     configure(room, QStringLiteral("*.*"));
     TARGET_PATH = room.path(root);
     HOME_PATH = room.path(home);
-    setSourceFolder(QStringLiteral("Meine Dateien"), HOME_PATH);
-    setSourceFolder(QStringLiteral("Vorlagen"), room.path(source));
+    config::setSourceFolder(QStringLiteral("Meine Dateien"), HOME_PATH);
+    config::setSourceFolder(QStringLiteral("Vorlagen"), room.path(source));
 
     DELETE_STUDENT_DATA(true);
     for (const QString &file : kept)

@@ -96,7 +96,7 @@ void TestHelpers::nameOrder()
     QFETCH(QStringList, names);
     QFETCH(QStringList, expected);
     QLocale::setDefault(locale);
-    sortByName(names);
+    util::sortByName(names);
     QLocale::setDefault(QLocale::system());
     QCOMPARE(names, expected);
 }

@@ -124,7 +124,7 @@ void TestLanguageFile::linesSplitByTheFileFormat()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expectedLines);
 
-    LanguageFileLines reader(writeFile(bytes));
+    lang::LanguageFileLines reader(writeFile(bytes));
     QVERIFY(reader.opened());
     QStringList lines;
     while (const std::optional<QString> line = reader.next())
@@ -192,7 +192,7 @@ void TestLanguageFile::parseTextNumber()
     QFETCH(QString, numberPart);
     QFETCH(std::optional<qint32>, expected);
 
-    QCOMPARE(::parseTextNumber(numberPart), expected);
+    QCOMPARE(lang::parseTextNumber(numberPart), expected);
 }
 
 void TestLanguageFile::loadSetsOnlyValidLinesInRange_data()

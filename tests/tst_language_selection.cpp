@@ -67,10 +67,10 @@ void writeLanguageFiles(const TestRoom &room, const LanguageFiles &files)
 }
 
 // "NAME=file" for each offered language, in the offered order.
-QStringList described(const QList<LanguageChoice> &languages)
+QStringList described(const QList<lang::LanguageChoice> &languages)
 {
     QStringList lines;
-    for (const LanguageChoice &language : languages)
+    for (const lang::LanguageChoice &language : languages)
         lines.append(language.name + u'=' + language.file);
     return lines;
 }
@@ -172,8 +172,8 @@ void TestLanguageSelection::languageLine()
 {
     QFETCH(QString, line);
     QFETCH(QString, name);
-    QCOMPARE(languageNameOfLine(line).value_or(QString()), name);
-    QCOMPARE(languageNameOfLine(line).has_value(), !name.isNull());
+    QCOMPARE(lang::languageNameOfLine(line).value_or(QString()), name);
+    QCOMPARE(lang::languageNameOfLine(line).has_value(), !name.isNull());
 }
 
 void TestLanguageSelection::offeredLanguages_data()
@@ -215,7 +215,7 @@ void TestLanguageSelection::offeredLanguages()
     QFETCH(QStringList, offered);
     TestRoom room;
     writeLanguageFiles(room, files);
-    QCOMPARE(described(findLanguages(room.programFolder(), QStringLiteral("ENGLISH"))), offered);
+    QCOMPARE(described(lang::findLanguages(room.programFolder(), QStringLiteral("ENGLISH"))), offered);
 }
 
 void TestLanguageSelection::onlyOrdinaryVisibleFilesAreLanguageFiles()
@@ -225,14 +225,14 @@ void TestLanguageSelection::onlyOrdinaryVisibleFilesAreLanguageFiles()
     room.writeFile(QStringLiteral("program/folder.MSG/inside.MSG"), "0=Inside\n");
     // Opening a pipe for reading would wait for a writer for ever.
     QCOMPARE(mkfifo(QFile::encodeName(room.path(QStringLiteral("program/pipe.MSG"))).constData(), 0600), 0);
-    QVERIFY(findLanguages(room.programFolder(), QStringLiteral("ENGLISH")).isEmpty());
+    QVERIFY(lang::findLanguages(room.programFolder(), QStringLiteral("ENGLISH")).isEmpty());
 
     // A link to a language file is one; a read-only file is one.
     room.writeFile(QStringLiteral("real.txt"), "0=Linked\n");
     QVERIFY(QFile::link(room.path(QStringLiteral("real.txt")), room.path(QStringLiteral("program/link.MSG"))));
     room.writeFile(QStringLiteral("program/ro.MSG"), "0=Read only\n");
     QVERIFY(QFile::setPermissions(room.path(QStringLiteral("program/ro.MSG")), QFile::ReadOwner));
-    QCOMPARE(described(findLanguages(room.programFolder(), QStringLiteral("ENGLISH"))),
+    QCOMPARE(described(lang::findLanguages(room.programFolder(), QStringLiteral("ENGLISH"))),
              QStringList({"ENGLISH=", "LINKED=link.MSG", "READ ONLY=ro.MSG"}));
 }
 
@@ -262,7 +262,7 @@ void TestLanguageSelection::largeFileIsReadOnlyAsFarAsItsName()
     huge.close();
 
     const qint64 before = bytesReadSoFar();
-    const QList<LanguageChoice> offered = findLanguages(room.programFolder(), QStringLiteral("ENGLISH"));
+    const QList<lang::LanguageChoice> offered = lang::findLanguages(room.programFolder(), QStringLiteral("ENGLISH"));
     const qint64 read = bytesReadSoFar() - before;
 
     QCOMPARE(described(offered), QStringList({"ENGLISH=", "HUGE=huge.MSG", "SMALL=small.MSG"}));

@@ -296,7 +296,7 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
         goOn = copyIntoStudentFolders(sourceFolder, names, students.folders, progress);
     });
     if (outcome.end == RunEnd::Cancelled)
-        MSG_BOX(cancelledMessage(outcome), kProgramCaption, MB_OK);
+        MSG_BOX(cancelledMessage(outcome), util::kProgramCaption, MB_OK);
     if (outcome.end != RunEnd::Completed || !goOn)
         return;
     QString message;
@@ -304,5 +304,5 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
         message = noStudentFolderMessage(students.outcome);
     else
         message = GET_TEXT(names.isEmpty() ? 1504 : 1503);
-    MSG_BOX(message, kProgramCaption, MB_OK);
+    MSG_BOX(message, util::kProgramCaption, MB_OK);
 }

@@ -48,7 +48,7 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
                                                                  : noStudentFolderMessage(students.outcome);
         break;
     }
-    MSG_BOX(message, kProgramCaption, MB_OK);
+    MSG_BOX(message, util::kProgramCaption, MB_OK);
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,

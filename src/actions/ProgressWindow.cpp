@@ -13,7 +13,7 @@ ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
     , m_cancel(std::move(cancel))
 {
     setupUi(this);
-    setWindowTitle(kProgramCaption);
+    setWindowTitle(util::kProgramCaption);
     setFont(toolkit::classicFont());
     BTN_CANCEL->setText(GET_TEXT(1524));
     connect(BTN_CANCEL, &QPushButton::clicked, this, &ProgressWindow::reject);

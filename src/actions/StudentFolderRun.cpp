@@ -81,7 +81,7 @@ RunOutcome runOverStudentFolders(const std::function<void(FolderProgress &progre
     } catch (...) {
         outcome.end = RunEnd::Failed;
         window.reset();
-        MSG_BOX(failureMessage(std::current_exception()), kProgramCaption, MB_OK);
+        MSG_BOX(failureMessage(std::current_exception()), util::kProgramCaption, MB_OK);
     }
     const FolderProgress::State state = progress->state();
     outcome.foldersDone = state.foldersDone;

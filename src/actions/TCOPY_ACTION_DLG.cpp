@@ -90,7 +90,7 @@ void TCOPY_ACTION_DLG::BTN_COPYClick()
 
 void TCOPY_ACTION_DLG::tellNotOpened(const QString &folder)
 {
-    MSG_BOX(GET_TEXT(1602) + u'\r' + folder, kProgramCaption, MB_OK);
+    MSG_BOX(GET_TEXT(1602) + u'\r' + folder, util::kProgramCaption, MB_OK);
 }
 
 int RUN_COPY_DIALOG()

@@ -8,9 +8,9 @@ QString ZIP_PROG;
 int LAST_TAB = 0;
 platform::StringList SOURCE_LIST;
 
-void setSourceFolder(const QString &name, const QString &folder) { SOURCE_LIST.setValue(name, folder); }
+void config::setSourceFolder(const QString &name, const QString &folder) { SOURCE_LIST.setValue(name, folder); }
 
-void resetConfig()
+void config::resetConfig()
 {
     TARGET_PATH.clear();
     SUB_MASK.clear();

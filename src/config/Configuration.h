@@ -16,6 +16,8 @@ extern int LAST_TAB;        // the copy dialog's remembered tab
 // The copy sources: lines "name=folder" in the order they were first set; one tab each.
 extern platform::StringList SOURCE_LIST;
 
+namespace config {
+
 // Sets the folder of a source name: the first line whose name equals `name` without
 // regard to case is replaced in place (taking this call's letter case), else a line is
 // appended.
@@ -23,3 +25,5 @@ void setSourceFolder(const QString &name, const QString &folder);
 
 // Empties every configuration global, as at program start.
 void resetConfig();
+
+} // namespace config

@@ -38,7 +38,7 @@ bool INIT_LANGUAGE()
     // A pipe, a device or a file of absurd size under the INI file's name is no INI file
     // the program could read: it is reported as a missing one, and never opened.
     if (!platform::isReadableTextFile(INI_NAME)) {
-        MSG_BOX(expectedIni + QStringLiteral("\r\n") + GET_TEXT(51), kProgramCaption, MB_OK);
+        MSG_BOX(expectedIni + QStringLiteral("\r\n") + GET_TEXT(51), util::kProgramCaption, MB_OK);
         return false;
     }
     // The language step: the program's folder, the teacher's choice, its texts. An empty

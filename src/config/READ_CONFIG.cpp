@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kSourceNameLength = 50;
 
-void tell(const QString &text) { MSG_BOX(text, kProgramCaption, MB_OK); }
+void tell(const QString &text) { MSG_BOX(text, util::kProgramCaption, MB_OK); }
 
 QString notReachable(const QString &value) { return GET_TEXT(1602) + u'\r' + value; }
 
@@ -38,7 +38,7 @@ void addSource(const QString &value, const QString &iniName)
         return;
     const QString name = value.left(comma).left(kSourceNameLength);
     const QString folder = value.mid(comma + 1).left(kSourceNameLength);
-    setSourceFolder(name, resolved(folder, iniName));
+    config::setSourceFolder(name, resolved(folder, iniName));
 }
 
 // Takes a required folder into `folder`: the text `missingText` when the value is empty,
@@ -84,10 +84,10 @@ bool READ_CONFIG(const QString &iniName)
         ZIP_PROG.clear();
     }
 
-    setSourceFolder(GET_TEXT(1151), HOME_PATH);
+    config::setSourceFolder(GET_TEXT(1151), HOME_PATH);
     for (int number = 1; number <= 20; ++number)
         addSource(read(u"SOURCE"_s, u"DIR%1"_s.arg(number, 2, 10, QLatin1Char('0'))), iniName);
-    setSourceFolder(GET_TEXT(1150), platform::removableMediaFolder());
+    config::setSourceFolder(GET_TEXT(1150), platform::removableMediaFolder());
 
     SUB_MASK = read(u"TARGET"_s, u"SUBMASK"_s);
     if (SUB_MASK.isEmpty())

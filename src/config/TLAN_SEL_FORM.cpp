@@ -55,12 +55,12 @@ void TLAN_SEL_FORM::showOnlyAListedName()
 
 QString SELECT_LANGUAGE(const QString &folder, const QString &defaultName)
 {
-    const QList<LanguageChoice> languages = findLanguages(folder, defaultName);
+    const QList<lang::LanguageChoice> languages = lang::findLanguages(folder, defaultName);
     if (languages.isEmpty())
         return QString();
 
     TLAN_SEL_FORM form;
-    for (const LanguageChoice &language : languages)
+    for (const lang::LanguageChoice &language : languages)
         form.LAN_SEL_BOX->addItem(language.name, language.file);
     form.LAN_SEL_BOX->setCurrentIndex(0);
     // Whichever way the window was closed, the selected name counts.

@@ -22,7 +22,7 @@ private:
     void showOnlyAListedName();
 };
 
-// Offers the languages of the language files in `folder` (see findLanguages) in the
+// Offers the languages of the language files in `folder` (see lang::findLanguages) in the
 // language window and gives the chosen one's file name without folder: empty when there
 // is no language file (then no window is shown) or when the default entry was chosen.
 // The window is released before this returns.

@@ -9,6 +9,8 @@
 
 #include <span>
 
+namespace lang {
+
 struct BuiltInText {
     qint32 number;
     QStringView text;
@@ -19,3 +21,5 @@ inline void registerBuiltInTexts(std::span<const BuiltInText> texts)
     for (const BuiltInText &builtIn : texts)
         SET_TEXT(builtIn.number, builtIn.text.toString());
 }
+
+} // namespace lang

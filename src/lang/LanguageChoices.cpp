@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+namespace lang {
+
 namespace {
 
 constexpr int kCutLength = 20;
@@ -86,6 +88,8 @@ QList<LanguageChoice> findLanguages(const QString &folder, const QString &defaul
         return {};
     if (!namesTaken.contains(nameKey(defaultName)))
         languages.append({defaultName, QString()});
-    sortByName(languages, [](const LanguageChoice &language) { return language.name; });
+    util::sortByName(languages, [](const LanguageChoice &language) { return language.name; });
     return languages;
 }
+
+} // namespace lang

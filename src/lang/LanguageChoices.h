@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace lang {
+
 // A language as offered: its name and the file that declared it, kept together so that
 // choosing a name always loads its own file. The default entry has no file, and choosing
 // it keeps the built-in texts.
@@ -26,3 +28,5 @@ std::optional<QString> languageNameOfLine(const QString &line);
 // (in any letter case); sorted by name without regard to case, as the locale orders
 // them. Empty when the folder holds no language file at all, so that nothing is offered.
 QList<LanguageChoice> findLanguages(const QString &folder, const QString &defaultName);
+
+} // namespace lang

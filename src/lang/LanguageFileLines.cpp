@@ -4,6 +4,8 @@
 
 #include "platform/TextDecoding.h"
 
+namespace lang {
+
 namespace {
 
 constexpr char kLineFeed = '\n';
@@ -83,3 +85,5 @@ std::optional<QString> LanguageFileLines::next()
     line.removeIf([](char byte) { return byte == kCarriageReturn; });
     return platform::decodeText(line, m_encoding);
 }
+
+} // namespace lang

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+namespace lang {
+
 class LanguageFileLines {
 public:
     // Opens and reads the whole file; see opened() and errorCode().
@@ -46,3 +48,5 @@ private:
     platform::TextEncoding m_encoding = platform::TextEncoding::Utf8;
     qsizetype m_position = 0;           // first byte of the next line
 };
+
+} // namespace lang

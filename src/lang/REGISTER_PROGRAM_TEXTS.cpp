@@ -7,7 +7,7 @@ namespace {
 
 // This program's texts, in the order of their registration. 1508 is followed by the
 // target folder on screen; its final blank goes when the text is stored.
-constexpr BuiltInText kProgramTexts[] = {
+constexpr lang::BuiltInText kProgramTexts[] = {
     {1100, u"Auch die &Unterverzeichnisse sollen gelöscht werden"},
     {1150, u"Diskette"},
     {1151, u"Meine Dateien"},
@@ -62,5 +62,5 @@ constexpr BuiltInText kProgramTexts[] = {
 
 void REGISTER_PROGRAM_TEXTS()
 {
-    registerBuiltInTexts(kProgramTexts);
+    lang::registerBuiltInTexts(kProgramTexts);
 }

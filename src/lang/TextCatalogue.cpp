@@ -18,7 +18,7 @@ namespace {
 QString keyOf(qint32 number) { return QString::number(number); }
 
 // The general texts, in the order of their registration.
-constexpr BuiltInText kBaseTexts[] = {
+constexpr lang::BuiltInText kBaseTexts[] = {
     {1, u"O&k"},
     {2, u"Abbrechen <Esc>"},
     {3, u"&Ja"},
@@ -101,7 +101,7 @@ QString GET_TEXT(qint32 number)
     return index >= 0 ? TEXT_LIST.value(index) : QString();
 }
 
-std::optional<qint32> parseTextNumber(QStringView numberPart)
+std::optional<qint32> lang::parseTextNumber(QStringView numberPart)
 {
     qsizetype firstNonBlank = 0;
     while (firstNonBlank < numberPart.size() && numberPart.at(firstNonBlank) == u' ')
@@ -117,14 +117,14 @@ std::optional<qint32> parseTextNumber(QStringView numberPart)
 
 qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high)
 {
-    LanguageFileLines lines(file);
+    lang::LanguageFileLines lines(file);
     if (!lines.opened())
         return lines.errorCode();
-    readLanguageLines(lines, low, high);
+    lang::readLanguageLines(lines, low, high);
     return 0;
 }
 
-void readLanguageLines(LanguageFileLines &lines, qint32 low, qint32 high)
+void lang::readLanguageLines(LanguageFileLines &lines, qint32 low, qint32 high)
 {
     while (const std::optional<QString> line = lines.next()) {
         const qsizetype equals = line->indexOf(u'=');
@@ -145,5 +145,5 @@ void readLanguageLines(LanguageFileLines &lines, qint32 low, qint32 high)
 
 void REGISTER_BASE_TEXTS()
 {
-    registerBuiltInTexts(kBaseTexts);
+    lang::registerBuiltInTexts(kBaseTexts);
 }

@@ -27,9 +27,13 @@ QString GET_TEXT(qint32 number);
 // not opened and the catalogue is unchanged). Numbers 1..100 and low..high are taken.
 qint32 LOAD_LANGUAGE_FILE(const QString &file, qint32 low, qint32 high);
 
+namespace lang {
+
 // Sets the texts of every valid line of an opened language file, by the rules above.
 class LanguageFileLines;
 void readLanguageLines(LanguageFileLines &lines, qint32 low, qint32 high);
+
+} // namespace lang
 
 // The general texts 1..54.
 void REGISTER_BASE_TEXTS();
@@ -37,4 +41,6 @@ void REGISTER_BASE_TEXTS();
 // The number part of a language-file line: leading blanks, then an optional sign and
 // decimal digits, or a hexadecimal number after "$", "x", "X", "0x" or "0X" read as a
 // 32-bit two's-complement value; nothing after the digits. Nothing when it is not one.
+namespace lang {
 std::optional<qint32> parseTextNumber(QStringView numberPart);
+} // namespace lang

@@ -11,8 +11,12 @@ constexpr int MB_OKCANCEL = platform::kOkAndCancel;
 constexpr int IDOK = platform::kAnsweredOk;
 constexpr int IDCANCEL = platform::kAnsweredCancel;
 
+namespace util {
+
 // The caption of the program's own message boxes.
 inline const QString kProgramCaption = QStringLiteral("TRELVIX");
+
+} // namespace util
 
 // A modal message box with that text and caption (an empty caption gives an empty title)
 // and the buttons the flags name; returns IDOK or IDCANCEL. CR, LF, CR LF and LF CR each

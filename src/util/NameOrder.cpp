@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace util {
+
 // Sort keys are compared as bytes, which keeps sorting a folder of 100,000 files quick.
 // The names are case-folded first because a collator for the "C" locale makes its keys
 // from the plain text, whatever its case setting: unfolded, "AB_" would follow "ABC" there
@@ -28,3 +30,5 @@ QList<qsizetype> nameOrder(const QStringList &names)
         order.append(at);
     return order;
 }
+
+} // namespace util

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace util {
+
 // The positions of `names` in that order.
 QList<qsizetype> nameOrder(const QStringList &names);
 
@@ -31,3 +33,5 @@ inline void sortByName(QStringList &names)
 {
     sortByName(names, [](const QString &name) { return name; });
 }
+
+} // namespace util

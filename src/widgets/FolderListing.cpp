@@ -22,7 +22,7 @@ std::optional<QStringList> subfoldersOf(const QString &folder)
         if (entry->isFolder && !platform::isDotEntry(entry->name))
             subfolders.append(entry->name);
     }
-    sortByName(subfolders);
+    util::sortByName(subfolders);
     return subfolders;
 }
 
@@ -34,7 +34,7 @@ QStringList plainFilesOf(const QString &folder)
         if (entry->isPlainFile && !platform::isHiddenName(entry->name))
             files.append(entry->name);
     }
-    sortByName(files);
+    util::sortByName(files);
     return files;
 }
 

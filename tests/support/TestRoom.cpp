@@ -27,7 +27,7 @@ void TestRoom::setUp()
     makeFolder(QStringLiteral("room"));
     makeFolder(QStringLiteral("teacher"));
     platform::setExecutablePath(programPath());
-    resetConfig();
+    config::resetConfig();
     TEXT_LIST.clear();
     LANGUAGE_FILE.clear();
     PROGRAM_PATH.clear();

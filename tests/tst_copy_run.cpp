@@ -36,6 +36,15 @@
 namespace {
 
 const QString kCopied = QStringLiteral("Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert.");
+const QString kAccessDenied = QStringLiteral("  (Zugriff verweigert)");
+
+// The closing message of a run in which `failed` of `copies` copies failed, in the student
+// folders given, each with its reason.
+QString failedCopies(int failed, int copies, const QStringList &folders)
+{
+    return QStringLiteral("%1 von %2 Kopien sind fehlgeschlagen, in diesen Schülerverzeichnissen:\r").arg(failed).arg(copies)
+           + folders.join(u'\r');
+}
 const QString kNothingSelected = QStringLiteral("Es wurden keine Dateien ausgewählt.");
 
 // Two student folders, a hidden one and a plain file that matches the mask; the teacher's
@@ -211,7 +220,9 @@ void TestCopyRun::failedCopyAsksAndGoesOn()
 
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), (QStringList{"a.txt=old", "b.txt=B"}));
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), (QStringList{"a.txt=A", "b.txt=B"}));
-    QCOMPARE(modal.messageTexts(), (QStringList{noteFor(room, "a.txt", "PC01"), kCopied}));
+    const QString reason = diskFull ? QStringLiteral("  (Datenträger voll)") : kAccessDenied;
+    QCOMPARE(modal.messageTexts(), (QStringList{noteFor(room, "a.txt", "PC01"),
+                                                failedCopies(1, 4, {room.path(QStringLiteral("room/PC01")) + reason})}));
     QCOMPARE(modal.messages.first().caption, QStringLiteral("Fehler beim Kopieren"));
     QCOMPARE(modal.messages.first().flags, MB_OKCANCEL);
     if (diskFull)
@@ -365,9 +376,9 @@ void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
     QCOMPARE(contentOf(room.home() + QStringLiteral("/sub")), QStringList{"d.txt=D"});
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), QStringList{"b.txt=B"});
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"b.txt=B"});
-    const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
-                           + room.path(QStringLiteral("room/PC09"));
-    QCOMPARE(modal.messageTexts(), (QStringList{spared, noteFor(room, "b.txt", "PC09"), kCopied}));
+    const QString pc09 = room.path(QStringLiteral("room/PC09")) + kAccessDenied;
+    const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r") + pc09;
+    QCOMPARE(modal.messageTexts(), (QStringList{spared, noteFor(room, "b.txt", "PC09"), failedCopies(1, 3, {pc09})}));
 }
 
 // The teacher's a.txt is private (0600); PC01's older a.txt belongs to its student
@@ -439,7 +450,8 @@ void TestCopyRun::hiddenFileThatWillNotGoIsTold()
     const QStringList hidden =
         QDir(room.path(QStringLiteral("room/PC01"))).entryList({QStringLiteral(".trelvix-*")}, QDir::Files | QDir::Hidden);
     QCOMPARE(hidden.size(), refusals > 2 ? 1 : 0);
-    QStringList told{noteFor(room, "a.txt", "PC01"), kCopied};
+    QStringList told{noteFor(room, "a.txt", "PC01"),
+                     failedCopies(1, 2, {room.path(QStringLiteral("room/PC01")) + kAccessDenied})};
     if (!hidden.isEmpty())
         told.insert(1, QStringLiteral("Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:\r")
                            + room.path(QStringLiteral("room/PC01/")) + hidden.first());
@@ -494,7 +506,8 @@ void TestCopyRun::noFileLandsInTheTeachersFolders()
     QVERIFY(contentOf(room.path(root + QStringLiteral("/PC01"))).contains(QStringLiteral("b.txt=Neu")));
     QCOMPARE(contentOf(end), copied ? QStringList{"b.txt=Neu"} : before);
     const QString failure = QStringLiteral("b.txt  ->  ") + room.path(student);
-    QCOMPARE(modal.messageTexts(), copied ? QStringList{kCopied} : (QStringList{failure, kCopied}));
+    QCOMPARE(modal.messageTexts(), copied ? QStringList{kCopied}
+                                          : (QStringList{failure, failedCopies(1, 3, {room.path(student) + kAccessDenied})}));
 }
 
 void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder_data() { addStudentFolderWayRows(); }
@@ -519,5 +532,7 @@ void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder()
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=A"});
     const QStringList work{QStringLiteral("work.txt=anna's work")};
     QCOMPARE(contentOf(room.path(studentFolderWayEnd(way))), reached ? QStringList{"a.txt=A"} + work : work);
-    QCOMPARE(modal.messageTexts(), reached ? QStringList{kCopied} : (QStringList{noteFor(room, "a.txt", "anna"), kCopied}));
+    const QString notFollowed = room.path(QStringLiteral("room/anna")) + QStringLiteral("  (Verknüpfung wird nicht gefolgt)");
+    QCOMPARE(modal.messageTexts(), reached ? QStringList{kCopied}
+                                           : (QStringList{noteFor(room, "a.txt", "anna"), failedCopies(1, 3, {notFollowed})}));
 }

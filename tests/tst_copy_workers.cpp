@@ -261,7 +261,7 @@ RunResult runCopy(int workers, const QList<int> &answers, bool racing, bool stud
         raceInTheRoom(room, racer);
 
     RunResult result;
-    result.completed = copyIntoStudentFolders(room.home(), kNames, folders, progress, workers);
+    result.completed = copyIntoStudentFolders(room.home(), kNames, folders, progress, workers).completed;
     racer.stop();
 
     for (const AskedMessage &asked : teacher.messages) {
@@ -402,7 +402,7 @@ void TestCopyWorkers::nearlyFullShare()
         }
         ScriptedModal teacherAnswers;
         RecordedProgress progress;
-        const bool completed = copyIntoStudentFolders(teacher, kNames, folders, progress, workers);
+        const bool completed = copyIntoStudentFolders(teacher, kNames, folders, progress, workers).completed;
         QStringList result{completed ? u"completed"_s : u"cancelled"_s};
         for (const AskedMessage &asked : teacherAnswers.messages)
             result << asked.text;

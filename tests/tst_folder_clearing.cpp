@@ -80,8 +80,8 @@ public:
         const platform::SparedFolders spared(room.isEmpty() ? QString() : path(room), keptFolders);
         QStringList stayed;
         platform::clearFolder(path(folder), withSubfolders, spared,
-                              [&](const QString &fullName) {
-                                  stayed.append(QDir(m_dir.path()).relativeFilePath(fullName));
+                              [&](const platform::Failure &entry) {
+                                  stayed.append(QDir(m_dir.path()).relativeFilePath(entry.path));
                               });
         return stayed;
     }
@@ -320,7 +320,7 @@ void TestFolderClearing::onlyTheFolderGetsItsWriteBitBack()
 
     const int stayed = runAsOrdinaryAccount([&] {
         int count = 0;
-        platform::clearFolder(room.student(), true, {}, [&](const QString &) { ++count; });
+        platform::clearFolder(room.student(), true, {}, [&](const platform::Failure &) { ++count; });
         return count;
     });
 
@@ -411,7 +411,7 @@ void TestFolderClearing::linkOnTheWayIsFollowedByItsOwner()
     const QString cleared = room.path(QStringLiteral("student/hop/sub"));
     const auto clear = [&] {
         int told = 0;
-        platform::clearFolder(cleared, false, {}, [&](const QString &fullName) { told += fullName == cleared ? 1 : 100; });
+        platform::clearFolder(cleared, false, {}, [&](const platform::Failure &entry) { told += entry.path == cleared ? 1 : 100; });
         return told;
     };
 

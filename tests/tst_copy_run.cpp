@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -129,6 +131,8 @@ private slots:
     void copiesIntoEveryStudentFolder();
     void failedCopyAsksAndGoesOn_data();
     void failedCopyAsksAndGoesOn();
+    void closingMessageSaysWhatFailed_data();
+    void closingMessageSaysWhatFailed();
     void cancelAtTheFirstQuestionStopsTheRun();
     void plantedLinkIsReplacedNotFollowed();
     void noStudentFolderIsReported_data();
@@ -185,6 +189,72 @@ void TestCopyRun::copiesIntoEveryStudentFolder()
     QCOMPARE(modal.messageTexts(), QStringList{endMessage});
     QCOMPARE(modal.messages.first().caption, QStringLiteral("TRELVIX"));
     QCOMPARE(modal.messages.first().flags, MB_OK);
+}
+
+void TestCopyRun::closingMessageSaysWhatFailed_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("seven student folders where the copy fails") << QStringLiteral("seven read-only");
+    QTest::newRow("the search of the room breaks off") << QStringLiteral("listing breaks off");
+    QTest::newRow("a linked student folder whose folder is gone") << QStringLiteral("link to nowhere");
+}
+
+// "kopiert" only when every copy was made in every student folder: otherwise the closing
+// message says how many copies failed and where (the first five student folders, each with
+// its reason, and how many more), and that the search of the room broke off.
+void TestCopyRun::closingMessageSaysWhatFailed()
+{
+    QFETCH(QString, situation);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    QStringList failingFolders;
+    if (situation == u"seven read-only") {
+        for (int number = 10; number <= 16; ++number) {
+            const QString student = QStringLiteral("room/PC%1").arg(number);
+            room.writeFile(student + QStringLiteral("/a.txt"), "read-only");
+            QVERIFY(QFile::setPermissions(room.path(student + QStringLiteral("/a.txt")), QFile::ReadOwner));
+            failingFolders << room.path(student) + kAccessDenied;
+        }
+    } else if (situation == u"listing breaks off") {
+        // At the second of PC01 and PC02, whichever the search meets first.
+        int met = 0;
+        platform::setFaultInjector([&, pc01 = room.path(QStringLiteral("room/PC01")),
+                                    pc02 = room.path(QStringLiteral("room/PC02"))](platform::FileStep step,
+                                                                                  const QString &fullName) {
+            return step == platform::FileStep::ListEntry && (fullName == pc01 || fullName == pc02) && ++met == 2 ? EIO : 0;
+        });
+    } else {
+        QVERIFY(QFile::link(room.path(QStringLiteral("gone")), room.path(QStringLiteral("room/PC05"))));
+    }
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    const QStringList told = modal.messageTexts();
+    if (situation == u"seven read-only") {
+        QCOMPARE(told.size(), 8);
+        QStringList lines = told.last().split(u'\r');
+        QCOMPARE(lines.takeFirst(), QStringLiteral("7 von 9 Kopien sind fehlgeschlagen, in diesen Schülerverzeichnissen:"));
+        QCOMPARE(lines.takeLast(), QStringLiteral("und 2 weitere"));
+        QCOMPARE(lines.size(), 5);
+        for (const QString &line : lines)
+            QVERIFY2(failingFolders.contains(line), qPrintable(line));
+    } else if (situation == u"listing breaks off") {
+        const QStringList copied{contentOf(room.path(QStringLiteral("room/PC01"))).contains(QStringLiteral("a.txt=A"))
+                                     ? QStringLiteral("PC01")
+                                     : QString(),
+                                 contentOf(room.path(QStringLiteral("room/PC02"))) == QStringList{"a.txt=A"}
+                                     ? QStringLiteral("PC02")
+                                     : QString()};
+        QCOMPARE(copied.join(QString()).size(), 4); // one of them, not both
+        QCOMPARE(told, QStringList{QStringLiteral("Nicht alle Schülerverzeichnisse konnten gefunden werden:\r")
+                                   + room.root() + QStringLiteral("  (Verzeichnisliste brach ab: Server nicht erreichbar)")});
+    } else {
+        const QString gone = room.path(QStringLiteral("room/PC05")) + QStringLiteral("  (")
+                             + QString::fromLocal8Bit(strerror(ENOENT)) + u')';
+        QCOMPARE(told, (QStringList{noteFor(room, "a.txt", "PC05"), failedCopies(1, 3, {gone})}));
+    }
 }
 
 void TestCopyRun::failedCopyAsksAndGoesOn_data()

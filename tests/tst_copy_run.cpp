@@ -209,6 +209,7 @@ void TestCopyRun::closingMessageSaysWhatFailed()
     ScriptedModal modal;
     startUp(room, modal);
     QStringList failingFolders;
+    int met = 0;
     if (situation == u"seven read-only") {
         for (int number = 10; number <= 16; ++number) {
             const QString student = QStringLiteral("room/PC%1").arg(number);
@@ -218,7 +219,6 @@ void TestCopyRun::closingMessageSaysWhatFailed()
         }
     } else if (situation == u"listing breaks off") {
         // At the second of PC01 and PC02, whichever the search meets first.
-        int met = 0;
         platform::setFaultInjector([&, pc01 = room.path(QStringLiteral("room/PC01")),
                                     pc02 = room.path(QStringLiteral("room/PC02"))](platform::FileStep step,
                                                                                   const QString &fullName) {

@@ -37,4 +37,8 @@ void setFaultInjector(FaultInjector injector);
 // The errno the step on `fullName` is to fail with, or 0. Safe to call from any thread.
 int injectedFault(FileStep step, const QString &fullName);
 
+// Whether an injector is in force: a step asked for every entry of a listing asks only
+// then, so that naming each entry costs nothing in a real run.
+bool faultsInjected();
+
 } // namespace platform

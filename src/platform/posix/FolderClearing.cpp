@@ -206,7 +206,7 @@ void Clearing::sweep(Level &level)
         const char *name = entry->d_name;
         if (isDotEntry(name))
             continue;
-        if ((brokeOff = injectedFault(FileStep::ListEntry, joinName(m_path, name))) != 0)
+        if (faultsInjected() && (brokeOff = injectedFault(FileStep::ListEntry, joinName(m_path, name))) != 0)
             break;
         if (!isFolder(level.fd, *entry))
             deleteFile(level.fd, name);

@@ -36,10 +36,18 @@ Kind known(EntryKind kind) { return {kind, std::nullopt, false}; }
 // folder needs no stat per entry; links (followed, so a link to a folder is a folder) and
 // unknown types are asked with fstatat. A link whose target is missing is unreadable, an
 // entry gone meanwhile vanished.
-Kind kindOf(DIR *folder, const dirent &entry, const QString &fullName)
+QString joinName(const QString &folder, const QString &name)
 {
-    if (const int fault = injectedFault(FileStep::ReadStatus, fullName))
-        return {EntryKind::Other, Failure{FailedStep::Status, fullName, fault}, false};
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+Kind kindOf(DIR *folder, const dirent &entry, const QString &folderName, const QString &name)
+{
+    if (faultsInjected()) {
+        const QString fullName = joinName(folderName, name);
+        if (const int fault = injectedFault(FileStep::ReadStatus, fullName))
+            return {EntryKind::Other, Failure{FailedStep::Status, fullName, fault}, false};
+    }
 #ifdef _DIRENT_HAVE_D_TYPE
     if (entry.d_type == DT_DIR)
         return known(EntryKind::Folder);
@@ -50,7 +58,7 @@ Kind kindOf(DIR *folder, const dirent &entry, const QString &fullName)
 #endif
     struct stat status {};
     if (fstatat(dirfd(folder), entry.d_name, &status, 0) != 0) {
-        const Failure failure{FailedStep::Status, fullName, errno};
+        const Failure failure{FailedStep::Status, joinName(folderName, name), errno};
         struct stat itself {};
         if (failure.error == ENOENT && fstatat(dirfd(folder), entry.d_name, &itself, AT_SYMLINK_NOFOLLOW) != 0)
             return {EntryKind::Other, std::nullopt, true};
@@ -59,11 +67,6 @@ Kind kindOf(DIR *folder, const dirent &entry, const QString &fullName)
     if (S_ISDIR(status.st_mode))
         return known(EntryKind::Folder);
     return known(S_ISREG(status.st_mode) ? EntryKind::PlainFile : EntryKind::Other);
-}
-
-QString joinName(const QString &folder, const QString &name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 } // namespace
@@ -105,8 +108,7 @@ std::optional<FoundEntry> FolderSearch::next()
             return std::nullopt;
         }
         const QString name = fromNativeName(entry->d_name);
-        const QString fullName = joinName(m_state->folderName, name);
-        if (const int fault = injectedFault(FileStep::ListEntry, fullName)) {
+        if (const int fault = faultsInjected() ? injectedFault(FileStep::ListEntry, joinName(m_state->folderName, name)) : 0) {
             m_state->failure = Failure{FailedStep::List, m_state->folderName, fault};
             return std::nullopt;
         }
@@ -116,7 +118,7 @@ std::optional<FoundEntry> FolderSearch::next()
             continue;
         if (!matchesWildcard(m_state->wildcard, name))
             continue;
-        const Kind kind = isDotEntry(name) ? known(EntryKind::Folder) : kindOf(m_state->folder, *entry, fullName);
+        const Kind kind = isDotEntry(name) ? known(EntryKind::Folder) : kindOf(m_state->folder, *entry, m_state->folderName, name);
         if (kind.vanished || (m_state->what == SearchFor::Files && kind.kind == EntryKind::Folder))
             continue;
         return FoundEntry{name, kind.kind == EntryKind::Folder, kind.kind == EntryKind::PlainFile, kind.unreadable};

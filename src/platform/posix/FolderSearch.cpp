@@ -32,14 +32,15 @@ struct Kind {
 
 Kind known(EntryKind kind) { return {kind, std::nullopt, false}; }
 
-// The entry type from the folder listing where the file system gives it, so that a large
-// folder needs no stat per entry; links (followed, so a link to a folder is a folder) and
-// unknown types are asked with fstatat. A link whose target is missing is unreadable, an
-// entry gone meanwhile vanished.
 QString joinName(const QString &folder, const QString &name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
+
+// The entry type from the folder listing where the file system gives it, so that a large
+// folder needs no stat per entry; links (followed, so a link to a folder is a folder) and
+// unknown types are asked with fstatat. A link whose target is missing is unreadable, an
+// entry gone meanwhile vanished.
 
 Kind kindOf(DIR *folder, const dirent &entry, const QString &folderName, const QString &name)
 {

@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     if (workers > 0) {
         const StudentFolderList students = listStudentFolders();
         UnwatchedProgress progress;
-        const EntriesThatStayed stayed
+        const FolderFailures stayed
             = clearStudentFolders(students.folders, withSubfolders, sparedFolders(), progress, workers);
         return students.outcome == StudentFolderSearch::Found && stayed.count == 0 ? 0 : 1;
     }

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
     if (workersGiven) {
         UnwatchedProgress progress;
-        if (copyIntoStudentFolders(arguments.at(2), arguments.mid(3), listStudentFolders().folders, progress, workers))
+        if (copyIntoStudentFolders(arguments.at(2), arguments.mid(3), listStudentFolders().folders, progress, workers).completed)
             silent.endMessages << GET_TEXT(1503);
     } else {
         copyToStudentFolders(arguments.at(2), arguments.mid(3));

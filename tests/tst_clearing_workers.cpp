@@ -13,6 +13,7 @@
 #include "support/TestRoom.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::FileStep;
 using namespace std::chrono_literals;
@@ -92,14 +94,26 @@ QStringList without(QStringList names, const QStringList &prefixes)
 }
 
 // Fails the steps on the given entries (relative to the room; a folder's removal when the
-// name ends in "/") and slows every step in the first listed student folder down, so
-// that the later folders are done before it.
+// name ends in "/"; the listing of its folder, which breaks off at the entry, when it
+// begins with "~") and slows every step in the first listed student folder down, so
+// that the later folders are done before it. A student folder named with ">" becomes a
+// link to a folder that is gone, one named with "!" a link a student made to a folder.
 void injectFailures(const TestRoom &room, const QStringList &failing)
 {
     QStringList failingFiles;
     QStringList failingFolders;
+    QStringList breakingEntries;
     for (const QString &name : failing) {
-        if (name.endsWith(u'/'))
+        if (name.startsWith(u'>') || name.startsWith(u'!')) {
+            const QString folder = room.path(name.mid(1));
+            QVERIFY(QDir(folder).removeRecursively());
+            const QString target = name.startsWith(u'>') ? room.path(QStringLiteral("gone")) : room.home();
+            QVERIFY(QFile::link(target, folder));
+            if (name.startsWith(u'!'))
+                QCOMPARE(lchown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        } else if (name.startsWith(u'~'))
+            breakingEntries.append(room.path(name.mid(1)));
+        else if (name.endsWith(u'/'))
             failingFolders.append(room.path(name.chopped(1)));
         else
             failingFiles.append(room.path(name));
@@ -108,6 +122,8 @@ void injectFailures(const TestRoom &room, const QStringList &failing)
     platform::setFaultInjector([=](FileStep step, const QString &fullName) {
         if (fullName.startsWith(slowFolder))
             std::this_thread::sleep_for(2ms);
+        if (step == FileStep::ListEntry)
+            return breakingEntries.contains(fullName) ? EIO : 0;
         const QStringList &failingNames = step == FileStep::RemoveFolder ? failingFolders : failingFiles;
         return failingNames.contains(fullName) ? EBUSY : 0;
     });
@@ -124,8 +140,11 @@ Outcome clearRoom(const TestRoom &room, const QString &home, bool withSubfolders
 {
     const platform::SparedFolders spared(room.root(), {room.path(home)});
     UnwatchedProgress progress;
-    const EntriesThatStayed stayed = clearStudentFolders(studentFolders(room), withSubfolders, spared, progress, workers);
-    return {relativeTo(room, stayed.firstNames), stayed.count, room.everything()};
+    const FolderFailures stayed = clearStudentFolders(studentFolders(room), withSubfolders, spared, progress, workers);
+    QStringList firstNames = relativeTo(room, stayed.firstNames());
+    for (qsizetype index = 0; index < firstNames.size(); ++index)
+        firstNames[index] += u' ' + QString::number(stayed.first.at(index).error);
+    return {firstNames, stayed.count, room.everything()};
 }
 
 // Records what it is told, and how many folders were being worked on at most at once.
@@ -205,6 +224,13 @@ void TestClearingWorkers::sameOutcomeAsOneWorker_data()
     QTest::newRow("listings that broke off")
         << 8 << true << teacher << QStringList{QStringLiteral("room/s06"), QStringLiteral("room/s03/sub")} << 2
         << false;
+    QTest::newRow("listings that broke off half-way")
+        << 8 << true << teacher << QStringList{QStringLiteral("~room/s06/b.txt"), QStringLiteral("~room/s03/sub/deeper")}
+        << 2 << false;
+    // A student folder kept elsewhere whose folder is gone, and one behind a student's
+    // link: each is named, in its place.
+    QTest::newRow("linked student folders that cannot be reached")
+        << 8 << true << teacher << QStringList{QStringLiteral(">room/s05"), QStringLiteral("!room/s02")} << 2 << false;
 }
 
 void TestClearingWorkers::sameOutcomeAsOneWorker()
@@ -355,7 +381,7 @@ void TestClearingWorkers::underALimitAsOneWorker()
         TestRoom room;
         furnishDeep(room);
         UnwatchedProgress progress;
-        const EntriesThatStayed stayed =
+        const FolderFailures stayed =
             clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 1);
         QCOMPARE(stayed.count, 0);
         oneWorker = room.everything();
@@ -380,9 +406,9 @@ void TestClearingWorkers::underALimitAsOneWorker()
     } else {
         const DescriptorLimit limit(300);
         QVERIFY(limit.lowered());
-        const EntriesThatStayed stayed =
+        const FolderFailures stayed =
             clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8);
-        QCOMPARE(stayed.firstNames, QStringList());
+        QCOMPARE(stayed.firstNames(), QStringList());
     }
     QCOMPARE(room.everything(), oneWorker);
 }

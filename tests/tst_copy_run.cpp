@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -36,6 +38,15 @@
 namespace {
 
 const QString kCopied = QStringLiteral("Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert.");
+const QString kAccessDenied = QStringLiteral("  (Zugriff verweigert)");
+
+// The closing message of a run in which `failed` of `copies` copies failed, in the student
+// folders given, each with its reason.
+QString failedCopies(int failed, int copies, const QStringList &folders)
+{
+    return QStringLiteral("%1 von %2 Kopien sind fehlgeschlagen, in diesen Schülerverzeichnissen:\r").arg(failed).arg(copies)
+           + folders.join(u'\r');
+}
 const QString kNothingSelected = QStringLiteral("Es wurden keine Dateien ausgewählt.");
 
 // Two student folders, a hidden one and a plain file that matches the mask; the teacher's
@@ -120,6 +131,8 @@ private slots:
     void copiesIntoEveryStudentFolder();
     void failedCopyAsksAndGoesOn_data();
     void failedCopyAsksAndGoesOn();
+    void closingMessageSaysWhatFailed_data();
+    void closingMessageSaysWhatFailed();
     void cancelAtTheFirstQuestionStopsTheRun();
     void plantedLinkIsReplacedNotFollowed();
     void noStudentFolderIsReported_data();
@@ -178,6 +191,72 @@ void TestCopyRun::copiesIntoEveryStudentFolder()
     QCOMPARE(modal.messages.first().flags, MB_OK);
 }
 
+void TestCopyRun::closingMessageSaysWhatFailed_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("seven student folders where the copy fails") << QStringLiteral("seven read-only");
+    QTest::newRow("the search of the room breaks off") << QStringLiteral("listing breaks off");
+    QTest::newRow("a linked student folder whose folder is gone") << QStringLiteral("link to nowhere");
+}
+
+// "kopiert" only when every copy was made in every student folder: otherwise the closing
+// message says how many copies failed and where (the first five student folders, each with
+// its reason, and how many more), and that the search of the room broke off.
+void TestCopyRun::closingMessageSaysWhatFailed()
+{
+    QFETCH(QString, situation);
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    QStringList failingFolders;
+    int met = 0;
+    if (situation == u"seven read-only") {
+        for (int number = 10; number <= 16; ++number) {
+            const QString student = QStringLiteral("room/PC%1").arg(number);
+            room.writeFile(student + QStringLiteral("/a.txt"), "read-only");
+            QVERIFY(QFile::setPermissions(room.path(student + QStringLiteral("/a.txt")), QFile::ReadOwner));
+            failingFolders << room.path(student) + kAccessDenied;
+        }
+    } else if (situation == u"listing breaks off") {
+        // At the second of PC01 and PC02, whichever the search meets first.
+        platform::setFaultInjector([&, pc01 = room.path(QStringLiteral("room/PC01")),
+                                    pc02 = room.path(QStringLiteral("room/PC02"))](platform::FileStep step,
+                                                                                  const QString &fullName) {
+            return step == platform::FileStep::ListEntry && (fullName == pc01 || fullName == pc02) && ++met == 2 ? EIO : 0;
+        });
+    } else {
+        QVERIFY(QFile::link(room.path(QStringLiteral("gone")), room.path(QStringLiteral("room/PC05"))));
+    }
+    modal.dialogSteps << copying({"a.txt"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    const QStringList told = modal.messageTexts();
+    if (situation == u"seven read-only") {
+        QCOMPARE(told.size(), 8);
+        QStringList lines = told.last().split(u'\r');
+        QCOMPARE(lines.takeFirst(), QStringLiteral("7 von 9 Kopien sind fehlgeschlagen, in diesen Schülerverzeichnissen:"));
+        QCOMPARE(lines.takeLast(), QStringLiteral("und 2 weitere"));
+        QCOMPARE(lines.size(), 5);
+        for (const QString &line : lines)
+            QVERIFY2(failingFolders.contains(line), qPrintable(line));
+    } else if (situation == u"listing breaks off") {
+        const QStringList copied{contentOf(room.path(QStringLiteral("room/PC01"))).contains(QStringLiteral("a.txt=A"))
+                                     ? QStringLiteral("PC01")
+                                     : QString(),
+                                 contentOf(room.path(QStringLiteral("room/PC02"))) == QStringList{"a.txt=A"}
+                                     ? QStringLiteral("PC02")
+                                     : QString()};
+        QCOMPARE(copied.join(QString()).size(), 4); // one of them, not both
+        QCOMPARE(told, QStringList{QStringLiteral("Nicht alle Schülerverzeichnisse konnten gefunden werden:\r")
+                                   + room.root() + QStringLiteral("  (Verzeichnisliste brach ab: Server nicht erreichbar)")});
+    } else {
+        const QString gone = room.path(QStringLiteral("room/PC05")) + QStringLiteral("  (")
+                             + QString::fromLocal8Bit(strerror(ENOENT)) + u')';
+        QCOMPARE(told, (QStringList{noteFor(room, "a.txt", "PC05"), failedCopies(1, 3, {gone})}));
+    }
+}
+
 void TestCopyRun::failedCopyAsksAndGoesOn_data()
 {
     QTest::addColumn<bool>("diskFull");
@@ -211,7 +290,9 @@ void TestCopyRun::failedCopyAsksAndGoesOn()
 
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), (QStringList{"a.txt=old", "b.txt=B"}));
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), (QStringList{"a.txt=A", "b.txt=B"}));
-    QCOMPARE(modal.messageTexts(), (QStringList{noteFor(room, "a.txt", "PC01"), kCopied}));
+    const QString reason = diskFull ? QStringLiteral("  (Datenträger voll)") : kAccessDenied;
+    QCOMPARE(modal.messageTexts(), (QStringList{noteFor(room, "a.txt", "PC01"),
+                                                failedCopies(1, 4, {room.path(QStringLiteral("room/PC01")) + reason})}));
     QCOMPARE(modal.messages.first().caption, QStringLiteral("Fehler beim Kopieren"));
     QCOMPARE(modal.messages.first().flags, MB_OKCANCEL);
     if (diskFull)
@@ -365,9 +446,9 @@ void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
     QCOMPARE(contentOf(room.home() + QStringLiteral("/sub")), QStringList{"d.txt=D"});
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC01"))), QStringList{"b.txt=B"});
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"b.txt=B"});
-    const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
-                           + room.path(QStringLiteral("room/PC09"));
-    QCOMPARE(modal.messageTexts(), (QStringList{spared, noteFor(room, "b.txt", "PC09"), kCopied}));
+    const QString pc09 = room.path(QStringLiteral("room/PC09")) + kAccessDenied;
+    const QString spared = QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r") + pc09;
+    QCOMPARE(modal.messageTexts(), (QStringList{spared, noteFor(room, "b.txt", "PC09"), failedCopies(1, 3, {pc09})}));
 }
 
 // The teacher's a.txt is private (0600); PC01's older a.txt belongs to its student
@@ -439,7 +520,8 @@ void TestCopyRun::hiddenFileThatWillNotGoIsTold()
     const QStringList hidden =
         QDir(room.path(QStringLiteral("room/PC01"))).entryList({QStringLiteral(".trelvix-*")}, QDir::Files | QDir::Hidden);
     QCOMPARE(hidden.size(), refusals > 2 ? 1 : 0);
-    QStringList told{noteFor(room, "a.txt", "PC01"), kCopied};
+    QStringList told{noteFor(room, "a.txt", "PC01"),
+                     failedCopies(1, 2, {room.path(QStringLiteral("room/PC01")) + kAccessDenied})};
     if (!hidden.isEmpty())
         told.insert(1, QStringLiteral("Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:\r")
                            + room.path(QStringLiteral("room/PC01/")) + hidden.first());
@@ -494,7 +576,8 @@ void TestCopyRun::noFileLandsInTheTeachersFolders()
     QVERIFY(contentOf(room.path(root + QStringLiteral("/PC01"))).contains(QStringLiteral("b.txt=Neu")));
     QCOMPARE(contentOf(end), copied ? QStringList{"b.txt=Neu"} : before);
     const QString failure = QStringLiteral("b.txt  ->  ") + room.path(student);
-    QCOMPARE(modal.messageTexts(), copied ? QStringList{kCopied} : (QStringList{failure, kCopied}));
+    QCOMPARE(modal.messageTexts(), copied ? QStringList{kCopied}
+                                          : (QStringList{failure, failedCopies(1, 3, {room.path(student) + kAccessDenied})}));
 }
 
 void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder_data() { addStudentFolderWayRows(); }
@@ -519,5 +602,7 @@ void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder()
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=A"});
     const QStringList work{QStringLiteral("work.txt=anna's work")};
     QCOMPARE(contentOf(room.path(studentFolderWayEnd(way))), reached ? QStringList{"a.txt=A"} + work : work);
-    QCOMPARE(modal.messageTexts(), reached ? QStringList{kCopied} : (QStringList{noteFor(room, "a.txt", "anna"), kCopied}));
+    const QString notFollowed = room.path(QStringLiteral("room/anna")) + QStringLiteral("  (Verknüpfung wird nicht gefolgt)");
+    QCOMPARE(modal.messageTexts(), reached ? QStringList{kCopied}
+                                           : (QStringList{noteFor(room, "a.txt", "anna"), failedCopies(1, 3, {notFollowed})}));
 }

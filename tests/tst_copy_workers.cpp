@@ -5,6 +5,8 @@
 // in the room.
 
 #include "actions/CopyRun.h"
+#include "actions/StudentFolders.h"
+#include "config/Configuration.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "lang/TextCatalogue.h"
 #include "platform/FaultInjection.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -237,32 +240,85 @@ struct RunResult {
     QStringList questions;
     QStringList files;
     QStringList finished;
+    QStringList failed; // "count in folders", then the failed folders with their errors
 };
 
-RunResult runCopy(int workers, const QList<int> &answers, bool racing, bool studentsChangeFiles = false)
+// What else happens in the room while the copy runs.
+enum class Scenario {
+    Quiet,
+    StudentsChangeFiles, // see changeFilesPreparedAhead
+    TargetFixed,         // PC04's read-only c.txt is made writable while the first question is open
+    UnreachableLinks,    // PC02 is a link to a folder that is gone, PC05 a link a student made
+    ListingBreaksOff,    // the search of the room breaks off at its fourth student folder
+};
+
+// Makes PC02 a link to a folder that is gone and PC05 a link a student made to the
+// teacher's folder: neither is reached, and each of their copies fails.
+void linkStudentFoldersAway(const TestRoom &room)
+{
+    for (const char *student : {"room/PC02", "room/PC05"}) {
+        const QString folder = room.path(QLatin1String(student));
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    QVERIFY(QFile::link(room.path(u"gone"_s), room.path(u"room/PC02"_s)));
+    QVERIFY(QFile::link(room.home(), room.path(u"room/PC05"_s)));
+    QCOMPARE(lchown(QFile::encodeName(room.path(u"room/PC05"_s)).constData(), kStudent, kStudent), 0);
+}
+
+// The student folders as the search of the room finds them, breaking off at the fourth.
+QStringList studentFoldersUntilTheListingBreaks(const TestRoom &room)
+{
+    TARGET_PATH = room.path(u"room"_s);
+    SUB_MASK = u"PC*"_s;
+    int listed = 0;
+    platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        return step == FileStep::ListEntry && QFileInfo(fullName).fileName().startsWith(u"PC") && ++listed == 4 ? EIO
+                                                                                                                   : 0;
+    });
+    const StudentFolderList students = listStudentFolders();
+    platform::setFaultInjector({});
+    if (!students.listingFailure || students.listingFailure->error != EIO || students.folders.size() != 3)
+        qFatal("the search of the room did not break off at its fourth student folder");
+    return students.folders;
+}
+
+RunResult runCopy(int workers, const QList<int> &answers, bool racing, Scenario scenario = Scenario::Quiet)
 {
     TestRoom room;
     REGISTER_BASE_TEXTS();
     REGISTER_PROGRAM_TEXTS();
     makeRoom(room);
+    QStringList folders;
+    for (const QString &student : kStudents)
+        folders << room.path(u"room/"_s + student);
+    if (scenario == Scenario::UnreachableLinks)
+        linkStudentFoldersAway(room);
+    if (scenario == Scenario::ListingBreaksOff)
+        folders = studentFoldersUntilTheListingBreaks(room);
     PatientTeacher teacher;
     teacher.messageAnswers = answers;
     RoomFaults faults(room);
     if (workers > 1)
         teacher.faults = &faults;
-    if (studentsChangeFiles)
+    if (scenario == Scenario::StudentsChangeFiles)
         teacher.atFirstQuestion = [&room] { changeFilesPreparedAhead(room); };
+    if (scenario == Scenario::TargetFixed) {
+        teacher.atFirstQuestion = [&room] {
+            QCOMPARE(chmod(QFile::encodeName(room.path(u"room/PC04/c.txt"_s)).constData(), 0644), 0);
+        };
+    }
     RecordedProgress progress;
-    QStringList folders;
-    for (const QString &student : kStudents)
-        folders << room.path(u"room/"_s + student);
     RacingProcess racer;
     if (racing)
         raceInTheRoom(room, racer);
 
     RunResult result;
-    result.completed = copyIntoStudentFolders(room.home(), kNames, folders, progress, workers);
+    const CopyOutcome outcome = copyIntoStudentFolders(room.home(), kNames, folders, progress, workers);
+    result.completed = outcome.completed;
     racer.stop();
+    result.failed << QString::number(outcome.failed.count) + u" in "_s + QString::number(outcome.failed.folderCount);
+    for (const FolderFailure &failed : outcome.failed.folders)
+        result.failed << QFileInfo(failed.folder).fileName() + u' ' + QString::number(failed.failure.error);
 
     for (const AskedMessage &asked : teacher.messages) {
         if (asked.caption != u"Fehler beim Kopieren")
@@ -291,6 +347,8 @@ private slots:
     void sameAsOneCopyAfterTheOther_data();
     void sameAsOneCopyAfterTheOther();
     void targetChangedWhileAskedIsJudgedAgain();
+    void sameFailuresAsOneCopyAfterTheOther_data();
+    void sameFailuresAsOneCopyAfterTheOther();
     void nearlyFullShare_data();
     void nearlyFullShare();
 };
@@ -342,8 +400,8 @@ void TestCopyWorkers::sameAsOneCopyAfterTheOther()
 // student's.
 void TestCopyWorkers::targetChangedWhileAskedIsJudgedAgain()
 {
-    const RunResult alone = runCopy(1, {}, false, true);
-    const RunResult together = runCopy(4, {}, false, true);
+    const RunResult alone = runCopy(1, {}, false, Scenario::StudentsChangeFiles);
+    const RunResult together = runCopy(4, {}, false, Scenario::StudentsChangeFiles);
 
     QStringList questions = kQuestions;
     questions.insert(1, u"PC03/a.txt"_s);
@@ -352,6 +410,67 @@ void TestCopyWorkers::targetChangedWhileAskedIsJudgedAgain()
     QVERIFY(alone.files.contains(u"PC04/b.txt=BBBBBBBBBBBB+400000 (600) the student's"_s));
     QCOMPARE(together.questions, alone.questions);
     QCOMPARE(together.files, alone.files);
+}
+
+void TestCopyWorkers::sameFailuresAsOneCopyAfterTheOther_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("failed");
+
+    // PC04's c.txt, whose copy was prepared ahead and failed, is made writable while the
+    // first question is open: at its turn it is copied, and not asked about.
+    QStringList fixed = kQuestions;
+    fixed.removeOne(u"PC04/c.txt"_s);
+    QTest::newRow("a target fixed while the first question is open")
+        << int(Scenario::TargetFixed) << fixed
+        << QStringList{u"5 in 5"_s, u"PC02 28"_s, u"PC03 13"_s, u"PC04 13"_s, u"PC05 13"_s, u"PC06 13"_s};
+    // Every copy into PC02 (its folder gone: ENOENT) and PC05 (a student's link: ELOOP)
+    // fails and is asked about; the faults injected there are never reached.
+    QTest::newRow("linked student folders that cannot be reached")
+        << int(Scenario::UnreachableLinks)
+        << QStringList{u"PC02/a.txt"_s, u"PC02/b.txt"_s, u"PC02/c.txt"_s, u"PC03/b.txt"_s, u"PC04/a.txt"_s,
+                       u"PC04/c.txt"_s, u"PC05/a.txt"_s, u"PC05/b.txt"_s, u"PC05/c.txt"_s, u"PC06/c.txt"_s}
+        << QStringList{u"10 in 5"_s, u"PC02 2"_s, u"PC03 13"_s, u"PC04 13"_s, u"PC05 40"_s, u"PC06 13"_s};
+    // Only the folders found before the search broke off get copies; the questions are
+    // theirs (see the test).
+    QTest::newRow("a search of the room that breaks off") << int(Scenario::ListingBreaksOff) << QStringList()
+                                                        << QStringList();
+}
+
+// What fails, what is asked and what lands is the same for the workers as for one worker.
+void TestCopyWorkers::sameFailuresAsOneCopyAfterTheOther()
+{
+    QFETCH(int, scenario);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, failed);
+
+    const RunResult alone = runCopy(1, {}, false, Scenario(scenario));
+    const RunResult together = runCopy(4, {}, false, Scenario(scenario));
+
+    if (Scenario(scenario) == Scenario::ListingBreaksOff) {
+        // Three folders were found, in the order of the search; the others are as they were.
+        QCOMPARE(alone.finished.size(), 3);
+        for (const QString &question : kQuestions) {
+            if (alone.finished.contains(question.section(u'/', 0, 0)))
+                questions << question;
+        }
+        for (const QString &student : kStudents) {
+            if (!alone.finished.contains(student))
+                QVERIFY2(!alone.files.contains(student + u"/b.txt=BBBBBBBBBBBB+400000 (600)"_s), qPrintable(student));
+        }
+        QCOMPARE(alone.failed.first(), QStringLiteral("%1 in %2").arg(questions.size()).arg(alone.failed.size() - 1));
+    } else {
+        QCOMPARE(alone.failed, failed);
+    }
+    QCOMPARE(alone.completed, true);
+    QCOMPARE(alone.questions.size(), questions.size());
+    QCOMPARE(QSet<QString>(alone.questions.cbegin(), alone.questions.cend()),
+             QSet<QString>(questions.cbegin(), questions.cend()));
+    QCOMPARE(together.questions, alone.questions);
+    QCOMPARE(together.files, alone.files);
+    QCOMPARE(together.finished, alone.finished);
+    QCOMPARE(together.failed, alone.failed);
 }
 
 void TestCopyWorkers::nearlyFullShare_data()
@@ -402,7 +521,7 @@ void TestCopyWorkers::nearlyFullShare()
         }
         ScriptedModal teacherAnswers;
         RecordedProgress progress;
-        const bool completed = copyIntoStudentFolders(teacher, kNames, folders, progress, workers);
+        const bool completed = copyIntoStudentFolders(teacher, kNames, folders, progress, workers).completed;
         QStringList result{completed ? u"completed"_s : u"cancelled"_s};
         for (const AskedMessage &asked : teacherAnswers.messages)
             result << asked.text;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 using platform::FileStep;
@@ -288,7 +289,7 @@ void TestDeleteStudentData::teacherAndSourceFoldersAreSpared()
     QCOMPARE(modal.messageTexts(),
              QStringList{stayed.isEmpty() ? QStringLiteral("Alle Schülerdaten wurden gelöscht")
                                           : QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
-                                                + room.path(stayed)});
+                                                + room.path(stayed) + QStringLiteral("  (Zugriff verweigert)")});
 }
 
 void TestDeleteStudentData::onlyTrustedLinksLeadToAStudentFolder_data() { addStudentFolderWayRows(); }
@@ -313,7 +314,8 @@ void TestDeleteStudentData::onlyTrustedLinksLeadToAStudentFolder()
     QCOMPARE(modal.messageTexts(),
              QStringList{reached ? QStringLiteral("Alle Schülerdaten wurden gelöscht")
                                  : QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r")
-                                       + room.path(QStringLiteral("room/anna"))});
+                                       + room.path(QStringLiteral("room/anna"))
+                                       + QStringLiteral("  (Verknüpfung wird nicht gefolgt)")});
 }
 
 void TestDeleteStudentData::maskNamingAPathSelectsNothing_data()
@@ -358,10 +360,24 @@ void TestDeleteStudentData::completionMessage_data()
                                      << QStringLiteral("Alle Schülerdaten wurden gelöscht");
     QTest::newRow("one file stayed")
         << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral("room/s02/sub/deeper/b.txt")
-        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s02/sub/deeper/b.txt");
+        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s02/sub/deeper/b.txt"
+                          "  (Zugriff verweigert)");
     QTest::newRow("a file of a linked student folder stayed")
         << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral("room/s04/a.txt")
-        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s04/a.txt");
+        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s04/a.txt  (Zugriff verweigert)");
+    // The search of the room breaks off at the second student folder listed: the one found
+    // before it is cleared, and the room is named after it.
+    QTest::newRow("the room's listing broke off")
+        << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral("~room/s0")
+        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room"
+                          "  (Verzeichnisliste brach ab: Server nicht erreichbar)");
+    QTest::newRow("the room's listing broke off at once")
+        << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral("~*")
+        << QStringLiteral("Fehler beim Zugriff auf\r@ROOT@");
+    QTest::newRow("a linked student folder whose folder is gone")
+        << QStringLiteral("room") << QStringLiteral("*.*") << QStringLiteral(">elsewhere")
+        << QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:\r@TMP@/room/s04  (%1)")
+               .arg(QString::fromLocal8Bit(strerror(ENOENT)));
 }
 
 void TestDeleteStudentData::completionMessage()
@@ -375,8 +391,19 @@ void TestDeleteStudentData::completionMessage()
     furnish(room);
     configure(room, mask);
     TARGET_PATH = room.path(root);
-    const QString failingName = failing.isEmpty() ? QString() : room.path(failing);
+    // "~name": the room's listing breaks off at the second entry that begins so (at the
+    // first with "*"); ">folder": the folder is gone.
+    const bool breaking = failing.startsWith(u'~');
+    if (failing.startsWith(u'>'))
+        QVERIFY(QDir(room.path(failing.mid(1))).removeRecursively());
+    const QString failingName = failing.isEmpty() ? QString() : room.path(breaking ? failing.mid(1) : failing);
+    const QString roomEntries = room.path(QStringLiteral("room/"));
+    int listed = 0;
     platform::setFaultInjector([&](FileStep step, const QString &fullName) {
+        if (step == FileStep::ListEntry && breaking && failingName.endsWith(u'*'))
+            return fullName.startsWith(roomEntries) ? EIO : 0;
+        if (step == FileStep::ListEntry && breaking)
+            return fullName.startsWith(failingName) && ++listed == 2 ? EIO : 0;
         return step == FileStep::DeleteFile && fullName == failingName ? EACCES : 0;
     });
 
@@ -389,40 +416,54 @@ void TestDeleteStudentData::completionMessage()
 
 void TestDeleteStudentData::atMostFiveNamesAreShown_data()
 {
-    QTest::addColumn<int>("failingCount");
-    QTest::addColumn<bool>("cut");
-    QTest::newRow("five") << 5 << false;
-    QTest::newRow("six") << 6 << true;
+    QTest::addColumn<int>("folders");   // student folders, in each of which
+    QTest::addColumn<int>("filesEach"); // that many files stay
+    QTest::newRow("five in five folders") << 5 << 1;
+    QTest::newRow("six in six folders") << 6 << 1;
+    QTest::newRow("twelve in three folders") << 3 << 4;
 }
 
+// The first five names that stayed, each with its reason; when there were more, how many
+// and the student folders where the clearing stopped, the first five and how many more.
 void TestDeleteStudentData::atMostFiveNamesAreShown()
 {
-    QFETCH(int, failingCount);
-    QFETCH(bool, cut);
+    QFETCH(int, folders);
+    QFETCH(int, filesEach);
     TestRoom room;
     ScriptedModal modal;
     QStringList failing;
-    for (int i = 1; i <= 6; ++i) {
-        const QString name = QStringLiteral("room/s%1/file.txt").arg(i);
-        room.writeFile(name);
-        if (i <= failingCount)
-            failing.append(room.path(name));
+    QStringList failingFolders;
+    for (int folder = 1; folder <= folders; ++folder) {
+        failingFolders.append(room.path(QStringLiteral("room/s%1").arg(folder)) + QStringLiteral("  (in Gebrauch)"));
+        for (int file = 1; file <= filesEach; ++file) {
+            const QString name = QStringLiteral("room/s%1/file%2.txt").arg(folder).arg(file);
+            room.writeFile(name);
+            failing.append(room.path(name) + QStringLiteral("  (in Gebrauch)"));
+        }
     }
     configure(room, QStringLiteral("*.*"));
     platform::setFaultInjector([&](FileStep step, const QString &fullName) {
-        return step == FileStep::DeleteFile && failing.contains(fullName) ? EBUSY : 0;
+        return step == FileStep::DeleteFile && fullName.endsWith(QStringLiteral(".txt")) ? EBUSY : 0;
     });
 
     DELETE_STUDENT_DATA(false);
     QCOMPARE(modal.messages.size(), 1);
     QStringList lines = modal.messages.first().text.split(u'\r');
     QCOMPARE(lines.takeFirst(), QStringLiteral("Nicht alle Schülerdaten konnten gelöscht werden:"));
-    QCOMPARE(lines.size() == 6 && lines.last() == QStringLiteral("..."), cut);
-    if (cut)
-        lines.removeLast();
-    QCOMPARE(lines.size(), 5);
-    for (const QString &line : lines)
+    const qsizetype stayed = failing.size();
+    for (const QString &line : lines.mid(0, std::min<qsizetype>(stayed, 5)))
         QVERIFY2(failing.contains(line), qPrintable(line));
+    lines.remove(0, std::min<qsizetype>(stayed, 5));
+    if (stayed <= 5) {
+        QCOMPARE(lines, QStringList());
+        return;
+    }
+    QCOMPARE(lines.takeFirst(), QStringLiteral("und %1 weitere").arg(stayed - 5));
+    QCOMPARE(lines.takeFirst(), QStringLiteral("%1 Einträge sind geblieben, in diesen Schülerverzeichnissen:").arg(stayed));
+    for (const QString &line : lines.mid(0, std::min(folders, 5)))
+        QVERIFY2(failingFolders.contains(line), qPrintable(line));
+    lines.remove(0, std::min(folders, 5));
+    QCOMPARE(lines, folders > 5 ? QStringList{QStringLiteral("und %1 weitere").arg(folders - 5)} : QStringList());
 }
 
 namespace {

@@ -38,6 +38,16 @@ namespace {
 
 const QDateTime kSourceTime = QDateTime::fromSecsSinceEpoch(946'684'800); // 1 Jan 2000
 
+// The prepared copy, or nothing with the error of its failure in `error`.
+std::optional<platform::PreparedCopy> readyCopy(platform::Outcome<platform::PreparedCopy> outcome, int *error = nullptr)
+{
+    if (outcome)
+        return std::move(outcome).value();
+    if (error)
+        *error = outcome.failure().error;
+    return std::nullopt;
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -129,7 +139,7 @@ bool copyAsNobody(const QString &source, const QString &target)
         const gid_t groups[] = {kClassGroup};
         const bool switched = setgroups(1, groups) == 0 && setresgid(kNoGroup, kNoGroup, kNoGroup) == 0
                               && setresuid(kNobody, kNobody, kNobody) == 0;
-        _exit(switched && platform::copyFileReplacing(source, target) ? 0 : 1);
+        _exit(switched && !platform::copyFileReplacing(source, target) ? 0 : 1);
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -287,7 +297,7 @@ void TestFileCopy::copiesAndReplaces()
     else if (already == u"dangling")
         QVERIFY(QFile::link(path(QStringLiteral("nowhere.txt")), target));
 
-    QVERIFY(platform::copyFileReplacing(source, target));
+    QVERIFY(!platform::copyFileReplacing(source, target));
 
     const QFileInfo copy(target);
     QVERIFY(!copy.isSymLink());
@@ -304,7 +314,7 @@ void TestFileCopy::copiesAndReplaces()
 void TestFileCopy::failureLeavesFolderAsItWas_data()
 {
     QTest::addColumn<QString>("situation");
-    QTest::addColumn<int>("error"); // errno after the failure, as the archiver reports it
+    QTest::addColumn<int>("error"); // the failure's error, as the archiver reports it
     QTest::newRow("target without any write bit") << QStringLiteral("read-only") << EACCES;
     QTest::newRow("target is a folder") << QStringLiteral("folder target") << EISDIR;
     QTest::newRow("source gone") << QStringLiteral("no source") << ENOENT;
@@ -357,9 +367,10 @@ void TestFileCopy::failureLeavesFolderAsItWas()
     }
     const QStringList before = everythingIn(path(QStringLiteral("student")));
 
-    errno = 0;
-    QVERIFY(!platform::copyFileReplacing(source, student + QStringLiteral("/sheet.txt")));
-    const int reported = errno;
+    const platform::MaybeFailure failure = platform::copyFileReplacing(source, student + QStringLiteral("/sheet.txt"));
+    QVERIFY(failure);
+    QVERIFY(!failure->path.isEmpty());
+    const int reported = failure->error;
 
     QCOMPARE(reported, error);
     QCOMPARE(everythingIn(path(QStringLiteral("student"))), before);
@@ -402,7 +413,7 @@ void TestFileCopy::preparedCopyWaitsForItsCommit()
     QCOMPARE(chmod(native(target).constData(), 0664), 0);
     const int descriptorsBefore = openDescriptors();
 
-    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+    std::optional<platform::PreparedCopy> prepared = readyCopy(platform::prepareCopy(source, target));
 
     QVERIFY(prepared);
     QCOMPARE(readFile(target), QByteArray("old"));
@@ -418,7 +429,7 @@ void TestFileCopy::preparedCopyWaitsForItsCommit()
     }
 
     if (commit)
-        QVERIFY(platform::commitCopy(std::move(*prepared)));
+        QVERIFY(!platform::commitCopy(std::move(*prepared)));
     else
         prepared.reset();
 
@@ -441,7 +452,7 @@ void TestFileCopy::copiesFromAnotherFileSystem()
     makeSource(source, content);
     writeFile(path(QStringLiteral("student/sheet.txt")), "old");
 
-    QVERIFY(platform::copyFileReplacing(source, path(QStringLiteral("student/sheet.txt"))));
+    QVERIFY(!platform::copyFileReplacing(source, path(QStringLiteral("student/sheet.txt"))));
 
     QVERIFY(readFile(path(QStringLiteral("student/sheet.txt"))) == content);
     QCOMPARE(QFileInfo(path(QStringLiteral("student/sheet.txt"))).lastModified(), kSourceTime);
@@ -499,7 +510,7 @@ void TestFileCopy::replacedFileStaysTheStudents()
         QCOMPARE(chmod(native(path(u"student"_s)).constData(), 0777), 0);
         QVERIFY(copyAsNobody(source, target));
     } else {
-        QVERIFY(platform::copyFileReplacing(source, target));
+        QVERIFY(!platform::copyFileReplacing(source, target));
     }
 
     QCOMPARE(readFile(target), QByteArray("the teacher's new sheet"));
@@ -553,7 +564,7 @@ void TestFileCopy::newFileIsMadeAsCpMakesIt()
     }
     const Umask umaskInForce{mode_t(mask)};
 
-    QVERIFY(platform::copyFileReplacing(source, target));
+    QVERIFY(!platform::copyFileReplacing(source, target));
 
     QCOMPARE(readFile(target), QByteArray("sheet"));
     const struct stat copy = statusOf(target);
@@ -591,7 +602,7 @@ void TestFileCopy::holesStayHoles()
     if (statusOf(source).st_blocks * 512 > 1 << 20)
         QSKIP("the file system of the temporary folder keeps no holes");
 
-    QVERIFY(platform::copyFileReplacing(source, target));
+    QVERIFY(!platform::copyFileReplacing(source, target));
 
     const struct stat copy = statusOf(target);
     QCOMPARE(qint64(copy.st_size), kSize);
@@ -638,16 +649,16 @@ void TestFileCopy::droppedCopyNeverLands()
         return 0;
     });
 
-    errno = 0;
-    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target, &stop);
+    int reported = 0;
+    std::optional<platform::PreparedCopy> prepared = readyCopy(platform::prepareCopy(source, target, &stop), &reported);
     if (when == u"waiting") {
         QVERIFY(prepared);
         platform::discardPreparedCopies();
-        errno = 0;
-        QVERIFY(!platform::commitCopy(std::move(*prepared)));
+        const platform::MaybeFailure failure = platform::commitCopy(std::move(*prepared));
+        QVERIFY(failure);
+        reported = failure->error;
         prepared.reset();
     }
-    const int reported = errno;
 
     QVERIFY(!prepared);
     QCOMPARE(reported, ECANCELED);
@@ -701,7 +712,7 @@ void TestFileCopy::deadProgramLeavesNothingVisible()
     QCOMPARE(hiddenCopiesIn(student).size(), unnamed ? 0 : 1);
     if (!unnamed)
         withoutUnnamedFiles();
-    QVERIFY(platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+    QVERIFY(!platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
     QCOMPARE(everythingIn(student), (QStringList{QStringLiteral("film.bin"), QStringLiteral("sheet.txt")}));
     QCOMPARE(readFile(student + QStringLiteral("/film.bin")), QByteArray("old"));
 }
@@ -717,7 +728,7 @@ void TestFileCopy::leftoversOfAnotherProgramAreRemoved()
         writeFile(student + u'/' + QLatin1String(name), "left behind");
     QVERIFY(QDir().mkpath(student + QStringLiteral("/.trelvix-folder")));
 
-    QVERIFY(platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+    QVERIFY(!platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
 
     QCOMPARE(everythingIn(student),
              (QStringList{QStringLiteral(".notes"), QStringLiteral(".trelvix-folder"), QStringLiteral("sheet.txt")}));
@@ -760,7 +771,7 @@ void TestFileCopy::targetChangedSincePrepareIsJudgedAgain()
         QCOMPARE(chmod(native(target).constData(), 0664), 0);
     }
 
-    std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(source, target);
+    std::optional<platform::PreparedCopy> prepared = readyCopy(platform::prepareCopy(source, target));
     QVERIFY(prepared);
     if (change == u"read-only") {
         QCOMPARE(chmod(native(target).constData(), 0444), 0);
@@ -774,9 +785,9 @@ void TestFileCopy::targetChangedSincePrepareIsJudgedAgain()
         QCOMPARE(chmod(native(saved).constData(), change == u"new" ? 0600 : 0640), 0);
         QCOMPARE(rename(native(saved).constData(), native(target).constData()), 0);
     }
-    errno = 0;
-    const bool landed = platform::commitCopy(std::move(*prepared));
-    const int reported = errno;
+    const platform::MaybeFailure failure = platform::commitCopy(std::move(*prepared));
+    const bool landed = !failure;
+    const int reported = failure ? failure->error : 0;
 
     QCOMPARE(landed, error == 0);
     if (!landed)

@@ -72,7 +72,8 @@ public:
     // Clears the student folder, sparing the kept folders and the room named relative to
     // the temporary folder (an empty name for none); returns what stayed, relative to it.
     QStringList clear(bool withSubfolders, const QString &folder = QStringLiteral("student"),
-                      const QStringList &kept = QStringList(), const QString &room = QString()) const
+                      const QStringList &kept = QStringList(), const QString &room = QString(),
+                      QList<platform::Failure> *told = nullptr) const
     {
         QStringList keptFolders;
         for (const QString &relative : kept)
@@ -80,8 +81,10 @@ public:
         const platform::SparedFolders spared(room.isEmpty() ? QString() : path(room), keptFolders);
         QStringList stayed;
         platform::clearFolder(path(folder), withSubfolders, spared,
-                              [&](const QString &fullName) {
-                                  stayed.append(QDir(m_dir.path()).relativeFilePath(fullName));
+                              [&](const platform::Failure &entry) {
+                                  stayed.append(QDir(m_dir.path()).relativeFilePath(entry.path));
+                                  if (told)
+                                      told->append(entry);
                               });
         return stayed;
     }
@@ -153,6 +156,7 @@ private slots:
     void clearsByRule();
     void linkedStudentFolderIsClearedAndStays();
     void missingOrPlainFolderHasNothingToClear();
+    void linkToAMissingFolderIsTold();
     void failuresAreToldByFullName_data();
     void failuresAreToldByFullName();
     void onlyTheFolderGetsItsWriteBitBack_data();
@@ -236,27 +240,48 @@ void TestFolderClearing::missingOrPlainFolderHasNothingToClear()
     QVERIFY(QFileInfo::exists(room.path(QStringLiteral("plain"))));
 }
 
+// A student folder kept elsewhere whose folder is gone is not a folder with nothing in
+// it: it cannot be reached, and is told so.
+void TestFolderClearing::linkToAMissingFolderIsTold()
+{
+    Room room;
+    QVERIFY(QFile::link(room.path(QStringLiteral("gone")), room.path(QStringLiteral("linked"))));
+    QList<platform::Failure> told;
+    QCOMPARE(room.clear(true, QStringLiteral("linked"), {}, {}, &told), QStringList{QStringLiteral("linked")});
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().step, platform::FailedStep::Open);
+    QCOMPARE(told.first().error, ENOENT);
+}
+
 void TestFolderClearing::failuresAreToldByFullName_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("failing"); // below the student folder
     QTest::addColumn<QStringList>("stayed");
-    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QStringList>("remaining"); // "?": as the folder's order has it
+    QTest::addColumn<int>("toldStep");
 
     QTest::newRow("file that will not go")
         << int(FileStep::DeleteFile) << QStringLiteral("stuck.txt") << QStringList{QStringLiteral("student/stuck.txt")}
-        << QStringList{QStringLiteral("stuck.txt")};
+        << QStringList{QStringLiteral("stuck.txt")} << int(platform::FailedStep::Remove);
     // The folders holding it stay too, but the file says all there is to say.
     QTest::newRow("deep file that will not go")
         << int(FileStep::DeleteFile) << QStringLiteral("sub/deeper/stuck.txt")
         << QStringList{QStringLiteral("student/sub/deeper/stuck.txt")}
-        << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/"), QStringLiteral("sub/deeper/stuck.txt")};
+        << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/"), QStringLiteral("sub/deeper/stuck.txt")}
+        << int(platform::FailedStep::Remove);
     QTest::newRow("folder that will not go")
         << int(FileStep::RemoveFolder) << QStringLiteral("sub/deeper") << QStringList{QStringLiteral("student/sub/deeper")}
-        << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/")};
+        << QStringList{QStringLiteral("sub/"), QStringLiteral("sub/deeper/")} << int(platform::FailedStep::Remove);
     QTest::newRow("name that is not UTF-8")
         << int(FileStep::DeleteFile) << kNotUtf8 << QStringList{QStringLiteral("student/") + kNotUtf8}
-        << QStringList{kNotUtf8};
+        << QStringList{kNotUtf8} << int(platform::FailedStep::Remove);
+    // The listing of sub/deeper breaks off at stuck.txt: what it read before is cleared,
+    // the folder is named.
+    QTest::newRow("a listing that breaks off")
+        << int(FileStep::ListEntry) << QStringLiteral("sub/deeper/stuck.txt")
+        << QStringList{QStringLiteral("student/sub/deeper")} << QStringList{QStringLiteral("?")}
+        << int(platform::FailedStep::List);
 }
 
 void TestFolderClearing::failuresAreToldByFullName()
@@ -265,6 +290,7 @@ void TestFolderClearing::failuresAreToldByFullName()
     QFETCH(QString, failing);
     QFETCH(QStringList, stayed);
     QFETCH(QStringList, remaining);
+    QFETCH(int, toldStep);
     Room room;
     room.writeFile(QStringLiteral("student/other.txt"));
     room.writeFile(QStringLiteral("student/stuck.txt"));
@@ -278,8 +304,16 @@ void TestFolderClearing::failuresAreToldByFullName()
         asked.append(fullName);
         return askedStep == FileStep(step) && fullName == failingName ? EACCES : 0;
     });
-    QCOMPARE(room.clear(true), stayed);
-    QCOMPARE(room.entriesBelow(QStringLiteral("student")), remaining);
+    QList<platform::Failure> told;
+    QCOMPARE(room.clear(true, QStringLiteral("student"), {}, {}, &told), stayed);
+    for (const platform::Failure &failure : told) {
+        QCOMPARE(int(failure.step), toldStep);
+        QCOMPARE(failure.error, EACCES);
+    }
+    if (remaining != QStringList{QStringLiteral("?")})
+        QCOMPARE(room.entriesBelow(QStringLiteral("student")), remaining);
+    else
+        QVERIFY(room.entriesBelow(QStringLiteral("student")).contains(QStringLiteral("sub/deeper/stuck.txt")));
     QVERIFY(asked.contains(room.path(QStringLiteral("student/sub/deeper/other.txt"))));
     unlink(platform::toNativeName(failingName).constData()); // Qt's clean-up cannot name it
 }
@@ -320,7 +354,7 @@ void TestFolderClearing::onlyTheFolderGetsItsWriteBitBack()
 
     const int stayed = runAsOrdinaryAccount([&] {
         int count = 0;
-        platform::clearFolder(room.student(), true, {}, [&](const QString &) { ++count; });
+        platform::clearFolder(room.student(), true, {}, [&](const platform::Failure &) { ++count; });
         return count;
     });
 
@@ -411,7 +445,7 @@ void TestFolderClearing::linkOnTheWayIsFollowedByItsOwner()
     const QString cleared = room.path(QStringLiteral("student/hop/sub"));
     const auto clear = [&] {
         int told = 0;
-        platform::clearFolder(cleared, false, {}, [&](const QString &fullName) { told += fullName == cleared ? 1 : 100; });
+        platform::clearFolder(cleared, false, {}, [&](const platform::Failure &entry) { told += entry.path == cleared ? 1 : 100; });
         return told;
     };
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/FaultInjection.h"
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
 
@@ -56,6 +57,8 @@ private slots:
     void unopenableFolderFindsNothing_data();
     void unopenableFolderFindsNothing();
     void nameThatIsNotUtf8RoundTrips();
+    void failuresAreTold_data();
+    void failuresAreTold();
     void splitsPattern_data();
     void splitsPattern();
 
@@ -129,6 +132,64 @@ void TestFolderSearch::unopenableFolderFindsNothing()
         FolderSearch search(pattern, what);
         QVERIFY(!search.folderOpened());
         QVERIFY(!search.next().has_value());
+        QVERIFY(search.failure());
+        QCOMPARE(search.failure()->step, platform::FailedStep::Open);
+        QVERIFY(search.failure()->error != 0);
+    }
+}
+
+void TestFolderSearch::failuresAreTold_data()
+{
+    QTest::addColumn<int>("step");     // the step injected to fail, or -1
+    QTest::addColumn<QString>("entry"); // where
+    QTest::addColumn<QStringList>("unreadable"); // "name error" of each entry found unreadable
+    QTest::addColumn<int>("listingError");       // the error the search ended with
+
+    QTest::newRow("a link whose target is gone") << -1 << QString() << QStringList{"dangling-link 2"} << 0;
+    QTest::newRow("a status that cannot be read")
+        << int(platform::FileStep::ReadStatus) << "pc03.txt" << QStringList{"dangling-link 2", "pc03.txt 5"} << 0;
+    // Whether the dangling link comes before PC02 depends on the folder's order.
+    QTest::newRow("a listing that breaks off") << int(platform::FileStep::ListEntry) << "PC02" << QStringList{"?"} << 5;
+}
+
+// A search does not end in silence: an entry whose status cannot be read comes with its
+// failure, and a listing that breaks off ends with one, after the entries read before it.
+void TestFolderSearch::failuresAreTold()
+{
+    QFETCH(int, step);
+    QFETCH(QString, entry);
+    QFETCH(QStringList, unreadable);
+    QFETCH(int, listingError);
+    const qsizetype everyEntry = everythingFound(m_room.path() + "/*", SearchFor::Folders).size();
+    const QString failing = m_room.path() + u'/' + entry;
+    platform::setFaultInjector([&](platform::FileStep asked, const QString &fullName) {
+        return int(asked) == step && fullName == failing ? EIO : 0;
+    });
+    const auto endInjection = qScopeGuard([] { platform::setFaultInjector({}); });
+
+    FolderSearch search(m_room.path() + "/*", SearchFor::Folders);
+    QStringList found;
+    QStringList foundUnreadable;
+    while (const auto next = search.next()) {
+        found << next->name;
+        if (next->unreadable) {
+            QCOMPARE(next->unreadable->step, platform::FailedStep::Status);
+            QCOMPARE(next->unreadable->path, m_room.path() + u'/' + next->name);
+            QVERIFY(!next->isFolder && !next->isPlainFile);
+            foundUnreadable << next->name + u' ' + QString::number(next->unreadable->error);
+        }
+    }
+    foundUnreadable.sort();
+    if (unreadable != QStringList{"?"})
+        QCOMPARE(foundUnreadable, unreadable);
+    if (!entry.isEmpty())
+        QCOMPARE(found.contains(entry), step != int(platform::FileStep::ListEntry));
+    QCOMPARE(found.size() < everyEntry, listingError != 0);
+    QCOMPARE(search.failure().has_value(), listingError != 0);
+    if (listingError != 0) {
+        QCOMPARE(search.failure()->step, platform::FailedStep::List);
+        QCOMPARE(search.failure()->path, m_room.path());
+        QCOMPARE(search.failure()->error, listingError);
     }
 }
 

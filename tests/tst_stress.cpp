@@ -180,7 +180,7 @@ void TestStress::clearingWhileAStudentFolderIsSwappedForALink()
     for (const auto &message : std::as_const(modal.messages)) {
         QStringList lines = message.text.split(u'\r');
         const QString first = lines.takeFirst();
-        const auto isPc07 = [&](const QString &line) { return line == pc07; };
+        const auto isPc07 = [&](const QString &line) { return line.startsWith(pc07 + QStringLiteral("  (")); };
         const bool named = first == GET_TEXT(1510) && !lines.isEmpty()
                            && std::all_of(lines.cbegin(), lines.cend(), isPc07);
         QVERIFY2((first == GET_TEXT(1502) && lines.isEmpty()) || named, qPrintable(message.text));

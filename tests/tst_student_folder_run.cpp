@@ -423,6 +423,7 @@ void TestStudentFolderRun::copyUnderAProcessLimit()
         UnwatchedProgress progress;
         return copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folders,
                                       progress, 8)
+                       .completed
                    ? 0
                    : 1;
     });

@@ -87,6 +87,18 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1523, QStringLiteral("Die Arbeit wurde nach einem Fehler beendet:")},
     {1524, QStringLiteral("Abbrechen")},
     {1530, QStringLiteral("Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:")},
+    {1540, QStringLiteral("%1 von %2 Kopien sind fehlgeschlagen, in diesen Schülerverzeichnissen:")},
+    {1541, QStringLiteral("und %1 weitere")},
+    {1542, QStringLiteral("Nicht alle Schülerverzeichnisse konnten gefunden werden:")},
+    {1543, QStringLiteral("%1 Einträge sind geblieben, in diesen Schülerverzeichnissen:")},
+    {1550, QStringLiteral("Zugriff verweigert")},
+    {1551, QStringLiteral("Datenträger voll")},
+    {1552, QStringLiteral("Speicherkontingent erschöpft")},
+    {1553, QStringLiteral("Server nicht erreichbar")},
+    {1554, QStringLiteral("in Gebrauch")},
+    {1555, QStringLiteral("Verknüpfung wird nicht gefolgt")},
+    {1556, QStringLiteral("Verzeichnisliste brach ab")},
+    {1557, QStringLiteral("Eintrag nicht lesbar")},
 };
 
 void registerAllBuiltInTexts()

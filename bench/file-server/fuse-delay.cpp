@@ -5,13 +5,22 @@
 // many requests in flight. The folder is reached by paths relative to one descriptor of it.
 //
 // Usage: fuse-delay BACKING_FOLDER MOUNT_POINT [--delay-us N] [--threads N] [--cache-s S]
-//                   [--stats FILE]
+//                   [--stats FILE] [--faults FILE]
 //   --delay-us  the wait in every request, in microseconds (default 1000)
 //   --threads   most requests served at once (default 64)
 //   --cache-s   how long the kernel may keep names and attributes (default 1, as a network
 //               client keeps them for a moment; 0 asks the stand-in every time)
 //   --stats     at unmount, write to FILE how many requests of each kind were served,
 //               and "total N"
+//   --faults    fail requests as FILE says, read again whenever it changes (a missing
+//               file fails nothing), so that a share going wrong can be staged on demand.
+//               One rule a line, paths relative to the mount point ("." for its root),
+//               errors by name (EIO, ENOSPC, EDQUOT, EACCES, ESTALE, EBUSY) or number:
+//                 list PATH N ERROR    the listing of folder PATH breaks off after N entries
+//                 stat PATH ERROR      the attributes of PATH cannot be read
+//                 write PATH N ERROR   writing to a file whose path begins with PATH fails
+//                                      once N bytes of it have been written
+//               Turning a fault off: remove its line (or the file).
 // Runs in the foreground until it is unmounted (fusermount3 -u MOUNT_POINT).
 
 #define FUSE_USE_VERSION 312
@@ -20,9 +29,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,6 +52,7 @@ struct Settings {
     unsigned threads = 64;
     double cacheSeconds = 1.0;
     const char *statsFile = nullptr;
+    const char *faultsFile = nullptr;
 };
 
 Settings settings;
@@ -65,6 +79,110 @@ const char *relative(const char *path)
     return path[1] == '\0' ? "." : path + 1;
 }
 
+// The failures the faults file asks for, as it stood when last read.
+struct Fault {
+    std::string kind; // list, stat or write
+    std::string path;
+    long long after = 0; // entries listed or bytes written before it fails
+    int error = EIO;
+};
+
+std::mutex faultsMutex;
+std::vector<Fault> faults;
+timespec faultsRead{-1, 0};
+std::map<uint64_t, std::string> openPaths;      // of the files open for writing and the listings, by handle
+std::map<uint64_t, long long> entriesListed;     // of the listings open, by handle
+
+int errorNamed(const std::string &name)
+{
+    static const std::map<std::string, int> names{{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+                                                  {"EACCES", EACCES}, {"EPERM", EPERM},   {"ESTALE", ESTALE},
+                                                  {"EBUSY", EBUSY},   {"ENOENT", ENOENT}, {"ENOTCONN", ENOTCONN}};
+    const auto named = names.find(name);
+    return named != names.end() ? named->second : std::atoi(name.c_str());
+}
+
+// Reads the faults file again when it changed; called with faultsMutex held.
+void refreshFaults()
+{
+    struct stat status {};
+    if (stat(settings.faultsFile, &status) != 0) {
+        faults.clear();
+        faultsRead = {-1, 0};
+        return;
+    }
+    if (status.st_mtim.tv_sec == faultsRead.tv_sec && status.st_mtim.tv_nsec == faultsRead.tv_nsec)
+        return;
+    faultsRead = status.st_mtim;
+    faults.clear();
+    std::ifstream file(settings.faultsFile);
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        Fault fault;
+        std::string error;
+        words >> fault.kind >> fault.path;
+        if (fault.kind == "list" || fault.kind == "write")
+            words >> fault.after;
+        words >> error;
+        if (!words.fail() && (fault.kind == "list" || fault.kind == "stat" || fault.kind == "write")) {
+            fault.error = errorNamed(error);
+            faults.push_back(fault);
+        }
+    }
+}
+
+// The rule of `kind` for `path` (for writes: the first whose path begins it), if any.
+const Fault *faultFor(const char *kind, const std::string &path)
+{
+    if (!settings.faultsFile)
+        return nullptr;
+    refreshFaults();
+    for (const Fault &fault : faults) {
+        const bool matches = fault.kind == "write" ? path.rfind(fault.path, 0) == 0 : path == fault.path;
+        if (fault.kind == kind && matches)
+            return &fault;
+    }
+    return nullptr;
+}
+
+// 0, or the error a stat of `path` fails with.
+int statFault(const char *path)
+{
+    const std::lock_guard lock(faultsMutex);
+    const Fault *fault = faultFor("stat", relative(path));
+    return fault ? fault->error : 0;
+}
+
+void rememberOpen(uint64_t handle, const char *path)
+{
+    if (!settings.faultsFile || !path)
+        return;
+    const std::lock_guard lock(faultsMutex);
+    openPaths[handle] = relative(path);
+}
+
+void forgetOpen(uint64_t handle)
+{
+    if (!settings.faultsFile)
+        return;
+    const std::lock_guard lock(faultsMutex);
+    openPaths.erase(handle);
+}
+
+// 0, or the error a write of `size` bytes at `offset` to the open file fails with.
+int writeFault(uint64_t handle, off_t offset, size_t size)
+{
+    if (!settings.faultsFile)
+        return 0;
+    const std::lock_guard lock(faultsMutex);
+    const auto open = openPaths.find(handle);
+    if (open == openPaths.end())
+        return 0;
+    const Fault *fault = faultFor("write", open->second);
+    return fault && offset + static_cast<long long>(size) > fault->after ? fault->error : 0;
+}
+
 int result(int status)
 {
     return status == -1 ? -errno : 0;
@@ -76,6 +194,9 @@ int getattrEntry(const char *path, struct stat *st, fuse_file_info *fi)
 {
     if (!insideListing)
         roundTrip("getattr");
+    if (path)
+        if (const int fault = statFault(path))
+            return -fault;
     if (fi)
         return result(fstat(static_cast<int>(fi->fh), st));
     return result(fstatat(backingFd, relative(path), st, AT_SYMLINK_NOFOLLOW));
@@ -177,6 +298,7 @@ int createEntry(const char *path, mode_t mode, fuse_file_info *fi)
     if (fd == -1)
         return -errno;
     fi->fh = static_cast<uint64_t>(fd);
+    rememberOpen(fi->fh, path);
     return 0;
 }
 
@@ -187,6 +309,8 @@ int openEntry(const char *path, fuse_file_info *fi)
     if (fd == -1)
         return -errno;
     fi->fh = static_cast<uint64_t>(fd);
+    if ((fi->flags & O_ACCMODE) != O_RDONLY)
+        rememberOpen(fi->fh, path);
     return 0;
 }
 
@@ -200,6 +324,8 @@ int readEntry(const char *, char *buffer, size_t size, off_t offset, fuse_file_i
 int writeEntry(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *fi)
 {
     roundTrip("write");
+    if (const int fault = writeFault(fi->fh, offset, size))
+        return -fault;
     const ssize_t put = pwrite(static_cast<int>(fi->fh), buffer, size, offset);
     return put == -1 ? -errno : static_cast<int>(put);
 }
@@ -213,6 +339,7 @@ int statfsEntry(const char *, struct statvfs *st)
 int releaseEntry(const char *, fuse_file_info *fi)
 {
     roundTrip("release");
+    forgetOpen(fi->fh);
     close(static_cast<int>(fi->fh));
     return 0;
 }
@@ -237,7 +364,46 @@ int opendirEntry(const char *path, fuse_file_info *fi)
         return -error;
     }
     fi->fh = reinterpret_cast<uint64_t>(folder);
+    if (settings.faultsFile) {
+        const std::lock_guard lock(faultsMutex);
+        openPaths[fi->fh] = relative(path);
+    }
     return 0;
+}
+
+// Whether the entry `name` of the listing open as `handle` has a stat rule.
+bool entryStatFault(uint64_t handle, const char *name)
+{
+    if (!settings.faultsFile)
+        return false;
+    const std::lock_guard lock(faultsMutex);
+    const auto open = openPaths.find(handle);
+    if (open == openPaths.end())
+        return false;
+    const std::string path = open->second == "." ? std::string(name) : open->second + '/' + name;
+    return faultFor("stat", path) != nullptr;
+}
+
+// Whether the listing open as `handle` is to break off now, having listed as many entries
+// as its rule lets it; its error in `error`. Counts the entry about to be listed.
+bool listingBreaksOff(uint64_t handle, off_t offset, int &error)
+{
+    if (!settings.faultsFile)
+        return false;
+    const std::lock_guard lock(faultsMutex);
+    const auto open = openPaths.find(handle);
+    if (open == openPaths.end())
+        return false;
+    const Fault *fault = faultFor("list", open->second);
+    long long &listed = entriesListed[handle];
+    if (offset == 0)
+        listed = 0;
+    if (!fault || listed < fault->after) {
+        ++listed;
+        return false;
+    }
+    error = fault->error;
+    return true;
 }
 
 // A network client fetches a folder's listing with every entry's attributes (SMB's
@@ -255,7 +421,12 @@ int readdirEntry(const char *, void *buffer, fuse_fill_dir_t fill, off_t offset,
         rewinddir(folder);
     else
         seekdir(folder, offset);
-    for (;;) {
+    for (bool filled = false;; filled = true) {
+        // A listing that breaks off: the entries already in this answer go out, and the
+        // next request for the listing fails.
+        int error = 0;
+        if (listingBreaksOff(fi->fh, filled ? 1 : offset, error))
+            return filled ? 0 : -error;
         errno = 0;
         const dirent *entry = readdir(folder);
         if (!entry)
@@ -263,7 +434,12 @@ int readdirEntry(const char *, void *buffer, fuse_fill_dir_t fill, off_t offset,
         struct stat st {};
         st.st_ino = entry->d_ino;
         st.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
-        const bool complete = withAttributes
+        // An entry whose attributes cannot be read is listed without them, so that it is
+        // looked up, and fails, on its own.
+        const bool unreadable = entryStatFault(fi->fh, entry->d_name);
+        if (unreadable)
+            st.st_mode = 0;
+        const bool complete = withAttributes && !unreadable
                               && fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
         // The library looks the entry up for the kernel, which is part of this answer.
         insideListing = true;
@@ -278,6 +454,11 @@ int readdirEntry(const char *, void *buffer, fuse_fill_dir_t fill, off_t offset,
 int releasedirEntry(const char *, fuse_file_info *fi)
 {
     roundTrip("releasedir");
+    if (settings.faultsFile) {
+        const std::lock_guard lock(faultsMutex);
+        openPaths.erase(fi->fh);
+        entriesListed.erase(fi->fh);
+    }
     closedir(reinterpret_cast<DIR *>(fi->fh));
     return 0;
 }
@@ -327,7 +508,7 @@ fuse_operations operations()
 [[noreturn]] void usage()
 {
     std::fputs("usage: fuse-delay BACKING_FOLDER MOUNT_POINT [--delay-us N] [--threads N] "
-               "[--cache-s S] [--stats FILE]\n",
+               "[--cache-s S] [--stats FILE] [--faults FILE]\n",
                stderr);
     std::exit(2);
 }
@@ -357,6 +538,8 @@ int main(int argc, char **argv)
             settings.cacheSeconds = std::atof(value);
         else if (option == "--stats")
             settings.statsFile = value;
+        else if (option == "--faults")
+            settings.faultsFile = value;
         else
             usage();
     }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/CopyRun.h"
 
+#include "actions/FailureTexts.h"
 #include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
+#include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
 #include "platform/FileCopy.h"
 #include "run/Workers.h"
@@ -10,7 +12,6 @@
 #include "util/MSG_BOX.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -31,9 +32,6 @@ bool goOnAfterFailure(const QString &name, const QString &folder)
     return MSG_BOX(note, GET_TEXT(1601), MB_OKCANCEL) != IDCANCEL;
 }
 
-// A copy that failed for want of room on the disk or in the student's quota.
-bool shortOfRoom(int error) { return error == ENOSPC || error == EDQUOT; }
-
 // The hidden files of failed copies that would not go even after a while (a share that
 // refused their removal) are named to the teacher: left unnoticed, they would fill the
 // students' folders and quotas.
@@ -50,18 +48,21 @@ void tellOfHiddenFilesLeft()
 }
 
 bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                          const platform::SparedFolders &spared, RunProgress &progress)
+                          const platform::SparedFolders &spared, RunProgress &progress, FolderFailures &failed)
 {
     for (const QString &folder : folders) {
         progress.working(folder);
         for (const QString &name : names) {
             if (progress.stopRequested())
                 return false;
-            if (platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name), spared))
+            const platform::MaybeFailure failure =
+                platform::copyFileReplacing(JOIN_PATH(sourceFolder, name), JOIN_PATH(folder, name), spared);
+            if (!failure)
                 continue;
             // Dropped by discardPreparedCopies: the run is being stopped.
-            if (errno == ECANCELED || !goOnAfterFailure(name, folder))
+            if (failure->cancelled() || !goOnAfterFailure(name, folder))
                 return false;
+            failed.add(folder, *failure);
         }
         progress.finished(folder);
     }
@@ -75,10 +76,13 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
 // prepared or being prepared. When the run is to stop, or a worker failed, no copy is
 // begun or put in place any more, and what was prepared is removed.
 //
-// The copies prepared ahead take room on the disk that one worker would not have taken
-// yet: a copy whose preparing failed for want of room is made again at its turn, alone
-// (the workers wait, and every copy prepared ahead is dropped and prepared anew after it),
-// so that it fails only where it fails for one worker.
+// A copy prepared ahead meets its target earlier than one worker would: a copy whose
+// preparing failed is made again at its turn, so that a target fixed meanwhile (a file
+// made writable again, a folder made anew) gets its copy and no question. The copies
+// prepared ahead also take room on the disk that one worker would not have taken yet: a
+// copy that failed for want of room is made again alone (the workers wait, and every copy
+// prepared ahead is dropped and prepared anew after it), so that it fails only where it
+// fails for one worker.
 class ConcurrentCopy {
 public:
     ConcurrentCopy(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
@@ -102,18 +106,24 @@ public:
     // Starts up to `workers` workers; how many were started.
     int start(int workers) { return m_workers.start(workers); }
 
-    bool run()
+    // Whether the run went to its end; the copies that failed are added to `failed`.
+    bool run(FolderFailures &failed)
     {
         for (qsizetype copy = 0; copy < m_copies; ++copy) {
-            std::optional<bool> done = commit(copy);
-            if (done && !*done && shortOfRoom(errno))
-                done = makeAlone(copy);
-            // ECANCELED: dropped by discardPreparedCopies, the run is being stopped.
-            if (!done || (!*done && (errno == ECANCELED || !goOnAfterFailure(nameOf(copy), folderOf(copy))))) {
+            std::optional<Attempt> attempt = commit(copy);
+            platform::MaybeFailure failure = attempt ? attempt->failure : std::nullopt;
+            if (failure && !failure->cancelled() && failure->shortOfRoom())
+                failure = makeAlone(copy);
+            else if (failure && !failure->cancelled() && attempt->prepareFailed)
+                failure = makeAgain(copy);
+            // Cancelled: dropped by discardPreparedCopies, the run is being stopped.
+            if (!attempt || (failure && (failure->cancelled() || !goOnAfterFailure(nameOf(copy), folderOf(copy))))) {
                 discardAll();
                 m_workers.finish();
                 return false;
             }
+            if (failure)
+                failed.add(folderOf(copy), *failure);
             if ((copy + 1) % m_names.size() == 0)
                 m_progress.finished(folderOf(copy));
             {
@@ -132,7 +142,13 @@ private:
     struct Slot {
         bool ready = false;
         std::optional<platform::PreparedCopy> prepared; // nothing when the preparing failed
-        int error = 0;                                  // why it failed
+        platform::MaybeFailure failure;                 // why it failed
+    };
+
+    // A copy at its turn: whether it is in place, and whether its preparing failed.
+    struct Attempt {
+        platform::MaybeFailure failure;
+        bool prepareFailed = false;
     };
 
     const QString &nameOf(qsizetype copy) const { return m_names.at(copy % m_names.size()); }
@@ -158,19 +174,23 @@ private:
             lock.unlock();
             if (folderBegun)
                 m_progress.working(folderOf(copy));
-            std::optional<platform::PreparedCopy> prepared = platform::prepareCopy(
+            platform::Outcome<platform::PreparedCopy> prepared = platform::prepareCopy(
                 JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)), nullptr, m_spared);
-            const int error = prepared ? 0 : errno;
+            Slot slot{true, std::nullopt, std::nullopt};
+            if (prepared)
+                slot.prepared = std::move(prepared).value();
+            else
+                slot.failure = prepared.failure();
             lock.lock();
-            slotOf(copy) = {true, std::move(prepared), error};
+            slotOf(copy) = std::move(slot);
             --m_inHand;
             m_prepared.notify_all();
         }
     }
 
-    // Waits for `copy` to be prepared and puts it in place; whether it is in place (errno
-    // tells why not), or nothing when the run is to stop first.
-    std::optional<bool> commit(qsizetype copy)
+    // Waits for `copy` to be prepared and puts it in place; nothing when the run is to stop
+    // first.
+    std::optional<Attempt> commit(qsizetype copy)
     {
         Slot slot;
         {
@@ -181,14 +201,20 @@ private:
             slot = std::exchange(slotOf(copy), Slot());
         }
         if (slot.prepared)
-            return platform::commitCopy(std::move(*slot.prepared));
-        errno = slot.error;
-        return false;
+            return Attempt{platform::commitCopy(std::move(*slot.prepared)), false};
+        return Attempt{slot.failure, true};
+    }
+
+    // Makes `copy` once more at its turn, beside the copies being prepared ahead.
+    platform::MaybeFailure makeAgain(qsizetype copy) const
+    {
+        return platform::copyFileReplacing(JOIN_PATH(m_sourceFolder, nameOf(copy)),
+                                           JOIN_PATH(folderOf(copy), nameOf(copy)), m_spared);
     }
 
     // Makes `copy` as one worker makes it: once no copy is being prepared, every copy
     // prepared ahead is dropped, and the workers prepare them anew after this one.
-    bool makeAlone(qsizetype copy)
+    platform::MaybeFailure makeAlone(qsizetype copy)
     {
         std::vector<Slot> ahead;
         {
@@ -200,16 +226,13 @@ private:
             m_nextToBegin = copy + 1;
         }
         ahead.clear();
-        const bool done = platform::copyFileReplacing(JOIN_PATH(m_sourceFolder, nameOf(copy)),
-                                                      JOIN_PATH(folderOf(copy), nameOf(copy)), m_spared);
-        const int error = errno;
+        platform::MaybeFailure failure = makeAgain(copy);
         {
             const std::lock_guard lock(m_mutex);
             m_paused = false;
         }
         m_windowMoved.notify_all();
-        errno = error;
-        return done;
+        return failure;
     }
 
     // Once the run is over, or after a worker failed: the workers end and the commits wait
@@ -261,9 +284,10 @@ private:
 
 } // namespace
 
-bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                            RunProgress &progress, int workers)
+CopyOutcome copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
+                                   RunProgress &progress, int workers)
 {
+    CopyOutcome outcome;
     const qsizetype copies = names.size() * folders.size();
     workers = int(std::min<qsizetype>(run::workersWithinDescriptors(workers, kDescriptorsPerCopy), copies));
     const platform::SparedFolders spared = sparedFolders();
@@ -271,38 +295,63 @@ bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &name
     if (workers > 1) {
         ConcurrentCopy concurrent(sourceFolder, names, folders, spared, progress, workers);
         if (concurrent.start(workers) > 0)
-            completed = concurrent.run();
+            completed = concurrent.run(outcome.failed);
     }
     // One worker, or no thread to be had: the copies are made here, one after the other.
     if (!completed)
-        completed = copyOneAfterTheOther(sourceFolder, names, folders, spared, progress);
+        completed = copyOneAfterTheOther(sourceFolder, names, folders, spared, progress, outcome.failed);
     tellOfHiddenFilesLeft();
-    return *completed;
+    outcome.completed = *completed;
+    return outcome;
 }
 
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)
 {
     UnwatchedProgress progress;
-    return copyIntoStudentFolders(sourceFolder, names, {folder}, progress);
+    return copyIntoStudentFolders(sourceFolder, names, {folder}, progress).completed;
 }
+
+namespace {
+
+// The closing message of a copy run that went to its end with files selected: text 1503
+// only when every copy was made and every student folder found.
+QString copiedMessage(const FolderFailures &failed, qsizetype copies, const platform::MaybeFailure &listingFailure)
+{
+    if (failed.count == 0 && !listingFailure)
+        return GET_TEXT(1503);
+    QStringList parts;
+    if (failed.count > 0) {
+        QString counted = GET_TEXT(1540);
+        counted.replace(QStringLiteral("%1"), QString::number(failed.count));
+        counted.replace(QStringLiteral("%2"), QString::number(copies));
+        parts << counted + u'\r' + folderList(failed);
+    }
+    if (listingFailure)
+        parts << GET_TEXT(1542) + u'\r' + failureLine(TARGET_PATH, *listingFailure);
+    return parts.join(u'\r');
+}
+
+} // namespace
 
 void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
 {
-    bool goOn = true;
+    CopyOutcome copied;
     StudentFolderList students;
     const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
         students = listStudentFolders();
         progress.setFolderCount(students.folders.size());
-        goOn = copyIntoStudentFolders(sourceFolder, names, students.folders, progress);
+        copied = copyIntoStudentFolders(sourceFolder, names, students.folders, progress);
     });
     if (outcome.end == RunEnd::Cancelled)
         MSG_BOX(cancelledMessage(outcome), util::kProgramCaption, MB_OK);
-    if (outcome.end != RunEnd::Completed || !goOn)
+    if (outcome.end != RunEnd::Completed || !copied.completed)
         return;
     QString message;
     if (students.outcome != StudentFolderSearch::Found)
         message = noStudentFolderMessage(students.outcome);
+    else if (names.isEmpty())
+        message = GET_TEXT(1504);
     else
-        message = GET_TEXT(names.isEmpty() ? 1504 : 1503);
+        message = copiedMessage(copied.failed, names.size() * students.folders.size(), students.listingFailure);
     MSG_BOX(message, util::kProgramCaption, MB_OK);
 }

@@ -2,6 +2,7 @@
 #pragma once
 // The copy run: chosen files of one source folder into every student folder.
 
+#include "actions/FolderFailures.h"
 #include "actions/RunProgress.h"
 
 #include <QString>
@@ -20,16 +21,17 @@ inline constexpr int kCopyWorkers = 8;
 // file by file in the order of `names`, gives:
 // after a failed copy the teacher is asked (the name, "  ->  " and the folder, under text
 // 1601) whether to go on; OK goes on with the next copy, Cancel ends the run, and no copy
-// after that point is put in place. False when the teacher cancelled.
+// after that point is put in place. A folder that cannot be reached (a link whose folder
+// is missing) fails each of its copies, as any folder does.
 //
 // With more than one worker, `workers` threads prepare the copies ahead as hidden files
 // beside their targets, and the calling thread puts them in place and asks the questions,
 // in the order above; the workers never ask. At most twice `workers` copies are prepared
 // or being prepared at any time, whatever the number of folders: as many copies in
 // waiting (platform::PreparedCopy), each at most the size of the largest source file and
-// holding at most one descriptor. A copy that failed for want of room is made again at its
-// turn as one worker makes it, and a target that changed since its copy was prepared is
-// judged again then. Cancel stops the copies in hand between pieces and removes every one
+// holding at most one descriptor. A copy whose preparing failed is made again at its turn
+// before it is asked about (one that failed for want of room alone, as one worker makes
+// it), and a target that changed since its copy was prepared is judged again then. Cancel stops the copies in hand between pieces and removes every one
 // of them before returning; platform::discardPreparedCopies, called from elsewhere (a quit,
 // a signal), ends the run the same way, without a further question.
 //
@@ -45,8 +47,12 @@ inline constexpr int kCopyWorkers = 8;
 // or cannot start so many threads, down to none: the calling thread then makes the
 // copies one after the other. An exception thrown in a worker ends the run as a stop
 // does and is raised again here.
-bool copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
-                            RunProgress &progress, int workers = kCopyWorkers);
+struct CopyOutcome {
+    bool completed = true;  // false when the teacher cancelled, or the run was stopped
+    FolderFailures failed;  // the copies that failed and were gone on from, in their order
+};
+CopyOutcome copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
+                                   RunProgress &progress, int workers = kCopyWorkers);
 
 // copyIntoStudentFolders for the one student folder `folder`.
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder);
@@ -54,6 +60,9 @@ bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, con
 // copyIntoStudentFolders for every student folder, listed before the first copy, under
 // the wait cursor. Unless the teacher cancelled at a question, ends with a message: that
 // the run was cancelled in the progress window and how far it came, that no student
-// folder was found, else text 1504 when `names` is empty, else text 1503. After a quit
-// or a failure it tells nothing more.
+// folder was found, else text 1504 when `names` is empty, else text 1503 when every copy
+// was made. Otherwise text 1540 with how many copies failed of how many and the student
+// folders they failed in (the first few, each with the reason of its first failure, and
+// text 1541 for the rest), and, where the search of the room broke off, text 1542 with the
+// room and the reason. After a quit or a failure it tells nothing more.
 void copyToStudentFolders(const QString &sourceFolder, const QStringList &names);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/DELETE_STUDENT_DATA.h"
 
+#include "actions/FailureTexts.h"
 #include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
@@ -10,13 +11,20 @@
 
 namespace {
 
-QString completionMessage(const EntriesThatStayed &stayed)
+// Text 1510 with the first entries that stayed, each with its reason; when there were more
+// than those, how many stayed and the student folders where the clearing stopped.
+QString completionMessage(const FolderFailures &stayed)
 {
     if (stayed.count == 0)
         return GET_TEXT(1502);
-    QString message = GET_TEXT(1510) + u'\r' + stayed.firstNames.join(u'\r');
-    if (stayed.count > stayed.firstNames.size())
-        message += QStringLiteral("\r...");
+    QStringList lines;
+    for (const platform::Failure &entry : stayed.first)
+        lines.append(failureLine(entry.path, entry));
+    QString message = GET_TEXT(1510) + u'\r' + shortList(lines, stayed.count);
+    if (stayed.count > stayed.first.size()) {
+        message += u'\r' + GET_TEXT(1543).replace(QStringLiteral("%1"), QString::number(stayed.count));
+        message += u'\r' + folderList(stayed);
+    }
     return message;
 }
 
@@ -25,13 +33,18 @@ QString completionMessage(const EntriesThatStayed &stayed)
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
     StudentFolderList students;
-    EntriesThatStayed stayed;
+    FolderFailures stayed;
     const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
         const platform::SparedFolders spared = sparedFolders();
         students = listStudentFolders();
         progress.setFolderCount(students.folders.size());
         stayed = clearStudentFolders(students.folders, with_subfolders, spared, progress);
     });
+    // A search of the room that broke off leaves the folders after it uncleared: the room
+    // is named in its place, after the folders found before.
+    if (outcome.end == RunEnd::Completed && students.outcome == StudentFolderSearch::Found
+        && students.listingFailure)
+        stayed.add(TARGET_PATH, *students.listingFailure);
     QString message;
     switch (outcome.end) {
     case RunEnd::Quit:
@@ -52,13 +65,14 @@ void DELETE_STUDENT_DATA(bool with_subfolders)
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
-               EntriesThatStayed &stayed)
+               FolderFailures &stayed)
 {
-    platform::clearFolder(folder, with_subfolders, spared, [&](const QString &fullName) { stayed.add(fullName); });
+    platform::clearFolder(folder, with_subfolders, spared,
+                          [&](const platform::Failure &entry) { stayed.add(folder, entry); });
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders)
 {
-    EntriesThatStayed ignored;
+    FolderFailures ignored;
     CLEAR_DIR(folder, with_subfolders, sparedFolders(), ignored);
 }

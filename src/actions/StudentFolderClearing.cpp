@@ -40,10 +40,10 @@ public:
 
     // What stayed in the folders that were cleared; a folder the run did not reach has
     // nothing to tell.
-    EntriesThatStayed result() const
+    FolderFailures result() const
     {
-        EntriesThatStayed stayed;
-        for (const EntriesThatStayed &ofFolder : m_stayed)
+        FolderFailures stayed;
+        for (const FolderFailures &ofFolder : m_stayed)
             stayed.append(ofFolder);
         return stayed;
     }
@@ -52,9 +52,10 @@ private:
     void clear(qsizetype index)
     {
         const QString &folder = m_folders.at(index);
-        EntriesThatStayed &stayed = m_stayed[static_cast<std::size_t>(index)];
+        FolderFailures &stayed = m_stayed[static_cast<std::size_t>(index)];
         m_progress.working(folder);
-        platform::clearFolder(folder, m_withSubfolders, m_spared, [&](const QString &fullName) { stayed.add(fullName); });
+        platform::clearFolder(folder, m_withSubfolders, m_spared,
+                              [&](const platform::Failure &entry) { stayed.add(folder, entry); });
         m_progress.finished(folder);
     }
 
@@ -62,14 +63,14 @@ private:
     const bool m_withSubfolders;
     const platform::SparedFolders &m_spared;
     RunProgress &m_progress;
-    std::vector<EntriesThatStayed> m_stayed; // one per folder, each written by one worker only
+    std::vector<FolderFailures> m_stayed; // one per folder, each written by one worker only
     std::atomic<qsizetype> m_next = 0;
 };
 
 } // namespace
 
-EntriesThatStayed clearStudentFolders(const QStringList &folders, bool withSubfolders,
-                                      const platform::SparedFolders &spared, RunProgress &progress, int workers)
+FolderFailures clearStudentFolders(const QStringList &folders, bool withSubfolders,
+                                   const platform::SparedFolders &spared, RunProgress &progress, int workers)
 {
     ClearingRun clearing(folders, withSubfolders, spared, progress);
     // The calling thread is one of the workers; the others are started beside it, never

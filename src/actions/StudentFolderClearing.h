@@ -5,7 +5,7 @@
 // clear a folder of their own keep several requests in flight. What the teacher is told
 // stays what one worker going through the folders in order would tell.
 
-#include "actions/EntriesThatStayed.h"
+#include "actions/FolderFailures.h"
 #include "actions/RunProgress.h"
 #include "platform/FolderClearing.h"
 
@@ -23,8 +23,8 @@ constexpr int kClearingWorkers = 8;
 // other on the calling thread. `progress` is told when each folder is begun and finished,
 // from the thread that clears it; once it says the run is to stop, the folders being
 // cleared are finished and no other is begun. Returns what stayed in the folders cleared,
-// the names in the order of `folders` and, within a folder, in the order the clearing met
-// them. An exception thrown in the work stops the run and is raised again here.
-EntriesThatStayed clearStudentFolders(const QStringList &folders, bool withSubfolders,
-                                      const platform::SparedFolders &spared, RunProgress &progress,
-                                      int workers = kClearingWorkers);
+// in the order of `folders` and, within a folder, in the order the clearing met them,
+// each with the folder it stayed in. An exception thrown in the work stops the run and is raised again here.
+FolderFailures clearStudentFolders(const QStringList &folders, bool withSubfolders,
+                                   const platform::SparedFolders &spared, RunProgress &progress,
+                                   int workers = kClearingWorkers);

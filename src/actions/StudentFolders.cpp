@@ -23,7 +23,7 @@ StudentFolderList listStudentFolders()
         return list;
     }
     while (const auto entry = search.next()) {
-        if (!entry->isFolder || platform::isDotEntry(entry->name))
+        if ((!entry->isFolder && !entry->unreadable) || platform::isDotEntry(entry->name))
             continue;
         const QString folder = JOIN_PATH(TARGET_PATH, entry->name);
         // A link back to the room or to a folder above it would hand the whole room, and
@@ -31,7 +31,11 @@ StudentFolderList listStudentFolders()
         if (!platform::folderHolds(folder, TARGET_PATH))
             list.folders.append(folder);
     }
-    list.outcome = list.folders.isEmpty() ? StudentFolderSearch::NoneFound : StudentFolderSearch::Found;
+    list.listingFailure = search.failure();
+    if (list.folders.isEmpty())
+        list.outcome = list.listingFailure ? StudentFolderSearch::RootUnreachable : StudentFolderSearch::NoneFound;
+    else
+        list.outcome = StudentFolderSearch::Found;
     return list;
 }
 

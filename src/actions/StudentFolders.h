@@ -4,7 +4,13 @@
 // by a search for folders. "." and "..", hidden folders, plain files that happen to
 // match the mask and links that lead back to the room or above it are not student folders;
 // a mask that holds a path separator matches no name in the root and finds none.
+//
+// A name in the root whose status cannot be read, a link whose folder is missing among
+// them, is a student folder that cannot be reached: the run tries it and tells what failed
+// in its place. A search of the root that breaks off is told after the folders found
+// before it; one that breaks off before any was found counts as a root that cannot be read.
 
+#include "platform/Failure.h"
 #include "platform/SparedFolders.h"
 
 #include <QString>
@@ -12,7 +18,7 @@
 
 enum class StudentFolderSearch {
     Found,           // at least one student folder was found
-    RootUnreachable, // TARGET_PATH could not be opened
+    RootUnreachable, // TARGET_PATH could not be opened, or its listing broke off at once
     NoneFound,       // the root was read, but nothing matched
 };
 
@@ -21,6 +27,7 @@ enum class StudentFolderSearch {
 struct StudentFolderList {
     StudentFolderSearch outcome = StudentFolderSearch::NoneFound;
     QStringList folders;
+    platform::MaybeFailure listingFailure; // the root's listing broke off after `folders`
 };
 StudentFolderList listStudentFolders();
 

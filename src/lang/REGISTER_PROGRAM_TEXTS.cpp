@@ -56,6 +56,28 @@ constexpr lang::BuiltInText kProgramTexts[] = {
     // Ends a copy run whose share would not let hidden files of failed copies go; their
     // names follow.
     {1530, u"Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:"},
+    // Ends a copy run in which copies failed: how many of how many (%1, %2), then the
+    // student folders they failed in, each with the reason of its first failure.
+    {1540, u"%1 von %2 Kopien sind fehlgeschlagen, in diesen Schülerverzeichnissen:"},
+    // Ends a list of which only the first few are named: how many more there were (%1).
+    {1541, u"und %1 weitere"},
+    // Ends a copy run whose search for the student folders broke off; the room's folder
+    // and the reason follow.
+    {1542, u"Nicht alle Schülerverzeichnisse konnten gefunden werden:"},
+    // Follows the first names of a clearing that left many behind: how many stayed (%1),
+    // then the student folders they stayed in.
+    {1543, u"%1 Einträge sind geblieben, in diesen Schülerverzeichnissen:"},
+    // The reasons of a failure, in round brackets after what failed: access denied, disk
+    // full, quota exceeded, file server gone, in use, a link not followed; a listing that
+    // broke off and a status that could not be read are named before the reason.
+    {1550, u"Zugriff verweigert"},
+    {1551, u"Datenträger voll"},
+    {1552, u"Speicherkontingent erschöpft"},
+    {1553, u"Server nicht erreichbar"},
+    {1554, u"in Gebrauch"},
+    {1555, u"Verknüpfung wird nicht gefolgt"},
+    {1556, u"Verzeichnisliste brach ab"},
+    {1557, u"Eintrag nicht lesbar"},
 };
 
 } // namespace

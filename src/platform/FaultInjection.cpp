@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FaultInjection.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace {
 // never destroys one that is still being called.
 std::mutex g_injectorMutex;
 std::shared_ptr<const FaultInjector> g_injector;
+std::atomic_bool g_inForce = false;
 
 std::shared_ptr<const FaultInjector> injectorInForce()
 {
@@ -26,8 +28,11 @@ void setFaultInjector(FaultInjector injector)
 {
     auto inForce = injector ? std::make_shared<const FaultInjector>(std::move(injector)) : nullptr;
     const std::lock_guard lock(g_injectorMutex);
+    g_inForce = inForce != nullptr;
     g_injector.swap(inForce);
 }
+
+bool faultsInjected() { return g_inForce; }
 
 int injectedFault(FileStep step, const QString &fullName)
 {

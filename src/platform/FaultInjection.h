@@ -20,6 +20,9 @@ enum class FileStep {
     ReplaceTarget,    // putting a finished copy in place over its target
     RemoveHiddenCopy, // removing the hidden file of a copy that failed or was dropped
     ReadFolder,       // reading a folder's entries, asked once the listing has come to its end
+    ListEntry,        // listing an entry of a folder being searched or cleared, asked with the
+                      // entry's full name: a failure breaks the listing off before that entry
+    ReadStatus,       // reading the status of an entry a folder search found
     ListFolder,       // listing a folder whose files are collected into an archive
     ReadData          // opening a collected file to read it into the archive
 };
@@ -33,5 +36,9 @@ void setFaultInjector(FaultInjector injector);
 
 // The errno the step on `fullName` is to fail with, or 0. Safe to call from any thread.
 int injectedFault(FileStep step, const QString &fullName);
+
+// Whether an injector is in force: a step asked for every entry of a listing asks only
+// then, so that naming each entry costs nothing in a real run.
+bool faultsInjected();
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 // Copying one file into a student folder, replacing a file of the same name.
 
+#include "platform/Failure.h"
 #include "platform/SparedFolders.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 
 namespace platform {
 
@@ -30,12 +30,12 @@ namespace platform {
 // The target's folder is reached as a student folder is: a link on the way is followed
 // only when root or the account that runs the program owns it.
 //
-// Fails, reporting by its result only, when the source is not a plain file that can be
-// read, when the target's folder cannot be opened or written, is reached only through
+// Fails, saying what failed, where and why, when the source is not a plain file that can
+// be read, when the target's folder cannot be opened or written, is reached only through
 // someone else's link, or is spared (SparedFolders::sparesStudentFolder), when the target
-// is a folder, or when it is a file without any write bit (a read-only file).
-// Sets errno when it fails: ECANCELED when discardPreparedCopies stopped it.
-bool copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared = SparedFolders());
+// is a folder, or when it is a file without any write bit (a read-only file): the error
+// is ECANCELED when discardPreparedCopies stopped it.
+MaybeFailure copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared = SparedFolders());
 
 // What stood under a target's name when its copy was prepared: a commit that finds
 // anything else there judges the target again.
@@ -90,20 +90,20 @@ private:
     std::uint64_t m_generation = 0; // of the record of prepared copies, see discardPreparedCopies
 };
 
-// Nothing, with errno set and nothing left behind, when the copy fails for a reason given
-// above, or with ECANCELED when `stop` was set or discardPreparedCopies was called while
-// it was written: both are looked at between pieces of the data, so that a large copy in
-// hand stops at once.
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target,
-                                        const std::atomic_bool *stop = nullptr,
-                                        const SparedFolders &spared = SparedFolders());
+// The failure, with nothing left behind, when the copy fails for a reason given above, or
+// with ECANCELED when `stop` was set or discardPreparedCopies was called while it was
+// written: both are looked at between pieces of the data, so that a large copy in hand
+// stops at once.
+Outcome<PreparedCopy> prepareCopy(const QString &source, const QString &target,
+                                  const std::atomic_bool *stop = nullptr,
+                                  const SparedFolders &spared = SparedFolders());
 
 // Puts the prepared copy in place, judging the target at this moment: when what stands
 // under its name is no longer what the prepare saw (a file made read-only, a new file, a
 // folder), the prepared copy is dropped and the copy made again as copyFileReplacing
-// makes it. On failure the copy is gone and errno set; ECANCELED when
+// makes it. On failure the copy is gone; the error is ECANCELED when
 // discardPreparedCopies dropped it.
-bool commitCopy(PreparedCopy &&copy);
+MaybeFailure commitCopy(PreparedCopy &&copy);
 
 // Drops every copy prepared or being prepared so far, in every thread: their hidden files
 // are removed, copies being written stop at their next piece, and none of them is put in

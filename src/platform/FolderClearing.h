@@ -19,6 +19,7 @@
 // Trees of any depth are cleared with a bounded number of open descriptors and without
 // recursion.
 
+#include "platform/Failure.h"
 #include "platform/SparedFolders.h"
 
 #include <QString>
@@ -27,16 +28,18 @@
 
 namespace platform {
 
-// Told the full name of each entry that should have gone but stayed: a file that could
-// not be deleted, a subfolder that could not be entered or removed for a reason of its
-// own, a spared folder, or a folder whose remaining content could no longer be reached
-// safely. What stays by rule (hidden subfolders, and the folders that hold them) is not
-// told.
-using StayedEntryHandler = std::function<void(const QString &fullName)>;
+// Told of each entry that should have gone but stayed, as a failure: its full name, the
+// step and the reason. A file that could not be deleted (FailedStep::Remove), a subfolder
+// that could not be entered (Open) or removed (Remove), a spared folder (Open, EACCES), a
+// folder whose listing broke off or whose remaining content could no longer be reached
+// safely (List, Open), or one whose status could not be read (Status). What stays by rule
+// (hidden subfolders, and the folders that hold them) is not told.
+using StayedEntryHandler = std::function<void(const Failure &stayed)>;
 
 // Empties `folder` as described above; when `folder` is itself spared, or cannot be
 // reached, nothing in it is touched and it is told. A folder that does not exist, or is
-// not a folder, has nothing to clear.
+// not a folder, has nothing to clear; a link to a folder that is missing (the link itself
+// is there) is told as a folder that cannot be reached.
 void clearFolder(const QString &folder, bool withSubfolders, const SparedFolders &spared,
                  const StayedEntryHandler &stayed);
 

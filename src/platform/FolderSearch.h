@@ -8,8 +8,14 @@
 // files alike, but nothing hidden, and returns "." and ".." (callers skip them by name).
 // A search for files returns every entry that is not a folder, hidden ones included.
 // A symbolic link counts as what it points to.
+//
+// A search does not end in silence where the file system failed it: an entry whose status
+// cannot be read (a link whose target is missing included) comes with that failure, and
+// a listing that breaks off ends the search with a failure of its own, after the entries
+// read before it.
 
 #include "platform/EntryNames.h"
+#include "platform/Failure.h"
 
 #include <QString>
 
@@ -24,6 +30,9 @@ struct FoundEntry {
     QString name;  // the entry's name without folder
     bool isFolder;    // a folder, or a link to one
     bool isPlainFile; // a regular file, or a link to one (not a pipe, device or dangling link)
+    // Why its status could not be read: then it is neither a folder nor a plain file. A
+    // link whose target is missing has the error ENOENT.
+    MaybeFailure unreadable = std::nullopt;
 };
 
 class FolderSearch {
@@ -38,6 +47,10 @@ public:
 
     // The next matching entry, or nothing at the end.
     std::optional<FoundEntry> next();
+
+    // Why the search found no more: the pattern's folder could not be opened (FailedStep::Open),
+    // or its listing broke off (FailedStep::List); nothing after a listing read to its end.
+    const MaybeFailure &failure() const;
 
 private:
     struct State;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Failure.h"
 
+#include "platform/posix/SystemFailure.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -45,6 +47,8 @@ bool Failure::shortOfRoom() const
 {
     return error == ENOSPC || error == EDQUOT;
 }
+
+Failure systemFailure(FailedStep step, const QString &path) { return Failure{step, path, errno}; }
 
 QString Failure::systemText() const
 {

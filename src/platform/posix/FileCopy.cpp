@@ -6,6 +6,7 @@
 #include "platform/NativeName.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/HiddenCopies.h"
+#include "platform/posix/SystemFailure.h"
 #include "platform/posix/TrustedWay.h"
 
 #include <QByteArray>
@@ -344,9 +345,9 @@ enum class Placing { Done, Failed, TargetChanged };
 
 // The steps of a prepared copy, which see its insides.
 struct PreparedCopySteps {
-    static std::optional<PreparedCopy> prepare(const QString &source, const QString &target,
-                                               const std::atomic_bool *stop, const SparedFolders &spared);
-    static bool commit(PreparedCopy copy, bool judgeAgain);
+    static Outcome<PreparedCopy> prepare(const QString &source, const QString &target,
+                                         const std::atomic_bool *stop, const SparedFolders &spared);
+    static MaybeFailure commit(PreparedCopy copy, bool judgeAgain);
     static Placing putInPlace(PreparedCopy &copy, int folder, bool judgeAgain);
     static Placing linkInPlace(PreparedCopy &copy, int folder);
 };
@@ -397,18 +398,18 @@ void PreparedCopy::release()
     errno = failure;
 }
 
-std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, const QString &target,
-                                                       const std::atomic_bool *stop, const SparedFolders &spared)
+Outcome<PreparedCopy> PreparedCopySteps::prepare(const QString &source, const QString &target,
+                                                 const std::atomic_bool *stop, const SparedFolders &spared)
 {
     // O_NONBLOCK: a pipe put where the source was must not hold the copy run up.
     const Descriptor from(open(toNativeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat sourceStatus {};
-    if (!from.isOpen() || fstat(from.get(), &sourceStatus) != 0)
-        return std::nullopt;
-    if (!S_ISREG(sourceStatus.st_mode)) {
-        errno = EINVAL;
-        return std::nullopt;
-    }
+    if (!from.isOpen())
+        return systemFailure(FailedStep::Open, source);
+    if (fstat(from.get(), &sourceStatus) != 0)
+        return systemFailure(FailedStep::Status, source);
+    if (!S_ISREG(sourceStatus.st_mode))
+        return Failure{FailedStep::Open, source, EINVAL};
 
     const SplitPattern parts = splitPattern(target);
     PreparedCopy prepared;
@@ -417,27 +418,25 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
     prepared.m_folder = toNativeName(parts.folder);
     prepared.m_name = toNativeName(parts.wildcard);
     prepared.m_generation = CopyRecord::generation();
-    if (prepared.m_name.isEmpty()) {
-        errno = EISDIR;
-        return std::nullopt;
-    }
+    if (prepared.m_name.isEmpty())
+        return Failure{FailedStep::Open, target, EISDIR};
     prepared.m_folderFd = openUnsparedFolder(prepared.m_folder, spared).take();
     const int folder = prepared.m_folderFd;
     if (folder < 0)
-        return std::nullopt;
+        return systemFailure(FailedStep::Open, parts.folder);
     removeLeftoversOnce(folder, prepared.m_folder);
     const Target existing = inspectTarget(folder, prepared.m_name);
     if (!existing.mayReplace)
-        return std::nullopt;
+        return systemFailure(FailedStep::Open, target);
     prepared.m_seen = existing.mark;
 
     PieceCheck check(target, stop, prepared.m_generation);
     if (check.stopped())
-        return std::nullopt;
+        return systemFailure(FailedStep::Write, target);
     std::optional<TemporaryFile> temporary =
         createTemporary(folder, prepared.m_folder, target, sourceStatus.st_mode & 0777);
     if (!temporary)
-        return std::nullopt;
+        return systemFailure(FailedStep::Write, target);
     const int copy = temporary->file;
     if (temporary->name.isEmpty())
         prepared.m_file = copy;
@@ -445,14 +444,15 @@ std::optional<PreparedCopy> PreparedCopySteps::prepare(const QString &source, co
     const bool done = !check.stopped() && copyData(from.get(), copy, sourceStatus.st_size, check)
                       && (!existing.file || takeOverTarget(copy, folder, prepared.m_name, *existing.file))
                       && keepSourceTime(copy, sourceStatus);
+    if (!done)
+        return systemFailure(FailedStep::Write, target);
     if (prepared.m_file >= 0)
-        return done ? std::optional(std::move(prepared)) : std::nullopt;
+        return prepared;
     // A hidden file is closed here, not when the copy is committed: it holds no descriptor
     // of its own while it waits, and a file system that reports write errors only on close
     // reports them now.
-    const bool closed = close(copy) == 0;
-    if (!done || !closed)
-        return std::nullopt;
+    if (close(copy) != 0)
+        return systemFailure(FailedStep::Write, target);
     return prepared;
 }
 
@@ -523,43 +523,45 @@ Placing PreparedCopySteps::putInPlace(PreparedCopy &copy, int folder, bool judge
 
 // Puts `copy` in place, unless discardPreparedCopies dropped it. With `judgeAgain`, a
 // target that is no longer what the prepare saw gets the copy made anew.
-bool PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
+MaybeFailure PreparedCopySteps::commit(PreparedCopy copy, bool judgeAgain)
 {
     Placing placing = Placing::Failed;
     {
         const auto held = CopyRecord::holdForCommit();
-        if (CopyRecord::generation() != copy.m_generation) {
-            errno = ECANCELED;
-            return false;
-        }
-        if (const int fault = injectedFault(FileStep::ReplaceTarget, copy.m_target)) {
-            errno = fault;
-            return false;
-        }
+        if (CopyRecord::generation() != copy.m_generation)
+            return Failure{FailedStep::Place, copy.m_target, ECANCELED};
+        if (const int fault = injectedFault(FileStep::ReplaceTarget, copy.m_target))
+            return Failure{FailedStep::Place, copy.m_target, fault};
         placing = putInPlace(copy, copy.m_folderFd, judgeAgain);
+        if (placing == Placing::Failed)
+            return systemFailure(FailedStep::Place, copy.m_target);
     }
-    if (placing != Placing::TargetChanged)
-        return placing == Placing::Done;
+    if (placing == Placing::Done)
+        return std::nullopt;
     const QString source = copy.m_source;
     const QString target = copy.m_target;
     copy.release();
     // The folder was judged at the prepare: it is not spared.
-    std::optional<PreparedCopy> again = prepare(source, target, nullptr, SparedFolders());
-    return again && commit(std::move(*again), false);
+    Outcome<PreparedCopy> again = prepare(source, target, nullptr, SparedFolders());
+    if (!again)
+        return again.failure();
+    return commit(std::move(again).value(), false);
 }
 
-std::optional<PreparedCopy> prepareCopy(const QString &source, const QString &target, const std::atomic_bool *stop,
-                                        const SparedFolders &spared)
+Outcome<PreparedCopy> prepareCopy(const QString &source, const QString &target, const std::atomic_bool *stop,
+                                  const SparedFolders &spared)
 {
     return PreparedCopySteps::prepare(source, target, stop, spared);
 }
 
-bool commitCopy(PreparedCopy &&copy) { return PreparedCopySteps::commit(std::move(copy), true); }
+MaybeFailure commitCopy(PreparedCopy &&copy) { return PreparedCopySteps::commit(std::move(copy), true); }
 
-bool copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared)
+MaybeFailure copyFileReplacing(const QString &source, const QString &target, const SparedFolders &spared)
 {
-    std::optional<PreparedCopy> prepared = PreparedCopySteps::prepare(source, target, nullptr, spared);
-    return prepared && PreparedCopySteps::commit(std::move(*prepared), false);
+    Outcome<PreparedCopy> prepared = PreparedCopySteps::prepare(source, target, nullptr, spared);
+    if (!prepared)
+        return prepared.failure();
+    return PreparedCopySteps::commit(std::move(prepared).value(), false);
 }
 
 } // namespace platform

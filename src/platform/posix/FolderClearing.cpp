@@ -113,7 +113,8 @@ private:
     void sweep(Level &level);
     void descend();
     void leave();
-    bool reopen(Level &level, int childFd) const;
+    int reopen(Level &level, int childFd) const;
+    void tell(FailedStep step, const QString &fullName, int error) const { m_stayed(Failure{step, fullName, error}); }
     void deleteFile(int folderFd, const char *name);
     void closeAll();
 
@@ -127,10 +128,16 @@ private:
 void Clearing::run(const QString &folder)
 {
     // The cleared folder itself is reached through the links the way to it allows.
-    const int fd = openFolderOnTrustedWay(AT_FDCWD, toNativeName(folder), O_RDONLY | O_CLOEXEC);
+    const QByteArray nativeName = toNativeName(folder);
+    const int fd = openFolderOnTrustedWay(AT_FDCWD, nativeName, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            m_stayed(folder);
+        const int error = errno;
+        // A student folder kept elsewhere whose link leads nowhere is not cleared, and
+        // says so; a student folder that is gone has nothing left to clear.
+        struct stat itself;
+        const bool danglingLink = error == ENOENT && lstat(nativeName.constData(), &itself) == 0 && S_ISLNK(itself.st_mode);
+        if ((error != ENOENT && error != ENOTDIR) || danglingLink)
+            tell(FailedStep::Open, folder, error);
         return;
     }
     m_path = folder;
@@ -153,10 +160,11 @@ void Clearing::enter(int fd, QByteArray name)
 {
     struct stat status;
     const bool known = fstat(fd, &status) == 0;
+    const int error = known ? EACCES : errno;
     if (!known || (m_levels.empty() ? m_spared.sparesStudentFolder(QStringLiteral("/proc/self/fd/%1").arg(fd))
                                     : m_spared.spares(status.st_dev, status.st_ino))) {
         close(fd);
-        m_stayed(m_path);
+        tell(known ? FailedStep::Open : FailedStep::Status, m_path, error);
         if (!m_levels.empty())
             m_path.truncate(m_levels.back().pathLength);
         return;
@@ -181,19 +189,25 @@ void Clearing::sweep(Level &level)
     const int streamFd = fcntl(level.fd, F_DUPFD_CLOEXEC, 0);
     DIR *stream = streamFd >= 0 ? fdopendir(streamFd) : nullptr;
     if (!stream) {
+        const int error = errno;
         if (streamFd >= 0)
             close(streamFd);
-        m_stayed(m_path);
+        tell(FailedStep::List, m_path, error);
         return;
     }
+    int brokeOff = 0;
     for (;;) {
         errno = 0;
         const dirent *entry = readdir(stream);
-        if (!entry)
+        if (!entry) {
+            brokeOff = errno;
             break;
+        }
         const char *name = entry->d_name;
         if (isDotEntry(name))
             continue;
+        if (faultsInjected() && (brokeOff = injectedFault(FileStep::ListEntry, joinName(m_path, name))) != 0)
+            break;
         if (!isFolder(level.fd, *entry))
             deleteFile(level.fd, name);
         else if (m_withSubfolders && !isHiddenName(name))
@@ -201,8 +215,10 @@ void Clearing::sweep(Level &level)
     }
     // A listing that broke off (the share gone away) leaves the folder's other entries
     // unseen: the folder itself is named, where the clearing met it.
-    if (errno != 0 || injectedFault(FileStep::ReadFolder, m_path) != 0)
-        m_stayed(m_path);
+    if (brokeOff == 0)
+        brokeOff = injectedFault(FileStep::ReadFolder, m_path);
+    if (brokeOff != 0)
+        tell(FailedStep::List, m_path, brokeOff);
     closedir(stream);
     std::reverse(level.subfolders.begin(), level.subfolders.end());
 }
@@ -219,7 +235,7 @@ void Clearing::descend()
         if (error == ENOTDIR || error == ELOOP)
             deleteFile(parent.fd, name.constData()); // swapped for a link or a file since pass 1
         else if (error != ENOENT)
-            m_stayed(joinName(m_path, name.constData()));
+            tell(FailedStep::Open, joinName(m_path, name.constData()), error);
         return;
     }
     m_path = joinName(m_path, name.constData());
@@ -237,36 +253,37 @@ void Clearing::leave()
         return;
     }
     Level &parent = m_levels.back();
-    const bool reachable = parent.fd >= 0 || reopen(parent, done.fd);
+    const int unreachable = parent.fd >= 0 ? 0 : reopen(parent, done.fd);
     close(done.fd);
     const QString fullName = m_path;
     m_path.truncate(parent.pathLength);
-    if (!reachable) {
-        m_stayed(m_path);
+    if (unreachable != 0) {
+        tell(FailedStep::Open, m_path, unreachable);
         closeAll();
         return;
     }
     const int error = removeEntryFrom(parent.fd, m_path, done.name.constData(), fullName, FileStep::RemoveFolder);
     // A folder that is not empty holds what stays by rule or was told of already.
     if (error != 0 && error != ENOTEMPTY && error != EEXIST && error != ENOENT)
-        m_stayed(fullName);
+        tell(FailedStep::Remove, fullName, error);
 }
 
 // The way back up to a level whose descriptor was closed: the ".." of the folder below
 // it, taken only when it is still the same folder, so that a folder moved elsewhere
-// during the run cannot lead the clearing out of the tree.
-bool Clearing::reopen(Level &level, int childFd) const
+// during the run cannot lead the clearing out of the tree. 0, or the error: ENOENT when
+// the folder above is no longer the one that was left.
+int Clearing::reopen(Level &level, int childFd) const
 {
     const int fd = openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno;
     struct stat status;
     if (fstat(fd, &status) == 0 && status.st_dev == level.device && status.st_ino == level.inode) {
         level.fd = fd;
-        return true;
+        return 0;
     }
     close(fd);
-    return false;
+    return ENOENT;
 }
 
 // Deletes a file or link from the folder `folderFd` of the deepest level.
@@ -275,7 +292,7 @@ void Clearing::deleteFile(int folderFd, const char *name)
     const QString fullName = joinName(m_path, name);
     const int error = removeEntryFrom(folderFd, m_path, name, fullName, FileStep::DeleteFile);
     if (error != 0 && error != ENOENT)
-        m_stayed(fullName);
+        tell(FailedStep::Remove, fullName, error);
 }
 
 void Clearing::closeAll()

@@ -77,7 +77,7 @@ int openFolderOnTrustedWay(int at, const QByteArray &path, int flags)
             return -1;
         }
         if (!mayFollow(status)) {
-            errno = EACCES;
+            errno = ELOOP; // a link that is not followed, as O_NOFOLLOW tells it
             return -1;
         }
         if (++linksFollowed > kMostLinksFollowed) {

@@ -20,9 +20,9 @@ namespace platform {
 
 // Opens the folder `path`, relative to the folder `at` (or AT_FDCWD) when it is not
 // absolute, with `flags` (O_DIRECTORY is added), following only the links the rule
-// allows. -1 with errno set when it cannot: EACCES when the way leads through a link
-// someone else owns, ENOTDIR when it ends at something else than a folder, ELOOP after
-// too many links.
+// allows. -1 with errno set when it cannot: ELOOP when the way leads through a link
+// someone else owns or after too many links, ENOTDIR when it ends at something else than
+// a folder.
 int openFolderOnTrustedWay(int at, const QByteArray &path, int flags);
 
 } // namespace platform

@@ -44,8 +44,13 @@ bool prepareWorkingCopy(const QString &target, const QString &work)
     removeWorkingCopy(work);
     if (link(toNativeName(target).constData(), toNativeName(work).constData()) == 0 || errno == ENOENT)
         return true;
-    // A file system without hard links (a FAT stick, some shares).
-    return copyFileReplacing(target, work);
+    // A file system without hard links (a FAT stick, some shares). Its callers still
+    // read errno.
+    if (const MaybeFailure failure = copyFileReplacing(target, work)) {
+        errno = failure->error;
+        return false;
+    }
+    return true;
 }
 
 bool commitWorkingCopy(const QString &work, const QString &target)

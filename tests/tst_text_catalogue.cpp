@@ -87,6 +87,11 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1523, QStringLiteral("Die Arbeit wurde nach einem Fehler beendet:")},
     {1524, QStringLiteral("Abbrechen")},
     {1530, QStringLiteral("Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:")},
+    {1511, QStringLiteral("Die Dateien wurden nicht oder nicht alle eingesammelt. Was fehlt und warum, hat das "
+                          "Archivprogramm gemeldet.")},
+    {1512, QStringLiteral("Die Schülerdaten werden gerade eingesammelt und können erst danach gelöscht werden. "
+                          "Klicken Sie auf OK, sobald das Einsammeln beendet ist, oder auf Abbrechen, um nichts zu "
+                          "löschen.")},
 };
 
 void registerAllBuiltInTexts()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/DELETE_STUDENT_DATA.h"
 
+#include "actions/RoomBeingCollected.h"
 #include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
@@ -24,6 +25,9 @@ QString completionMessage(const EntriesThatStayed &stayed)
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
+    const std::optional<platform::RoomLock> clearing = markRoomForClearing(TARGET_PATH);
+    if (!clearing)
+        return;
     StudentFolderList students;
     EntriesThatStayed stayed;
     const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {

@@ -56,6 +56,10 @@ constexpr BuiltInText kProgramTexts[] = {
     // Ends a copy run whose share would not let hidden files of failed copies go; their
     // names follow.
     {1530, u"Diese verborgenen Dateien fehlgeschlagener Kopien konnten nicht entfernt werden:"},
+    // The end of a collection whose archiver did not collect every file; and the question
+    // before a clearing while the room is being collected (OK tries again).
+    {1511, u"Die Dateien wurden nicht oder nicht alle eingesammelt. Was fehlt und warum, hat das Archivprogramm gemeldet."},
+    {1512, u"Die Schülerdaten werden gerade eingesammelt und können erst danach gelöscht werden. Klicken Sie auf OK, sobald das Einsammeln beendet ist, oder auf Abbrechen, um nichts zu löschen."},
 };
 
 } // namespace

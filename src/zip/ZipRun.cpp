@@ -69,6 +69,18 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     };
     const auto writeError = [&](const QString &error) { return failed(ZipText::tr("Error while writing: %1").arg(error)); };
 
+    // Each pattern's folder is marked as being collected, from before the wait for the
+    // archive's folder until the archive is in place, so that no clearing of that room
+    // begins meanwhile; a room being cleared is not collected. A mark that cannot be made
+    // (no lock folder to be had) does not stop the collection.
+    std::vector<platform::RoomLock> rooms;
+    for (const QString &pattern : request.patterns) {
+        const QString folder = platform::splitPattern(pattern).folder;
+        platform::RoomLock &room = rooms.emplace_back(folder, platform::RoomLock::Use::Collecting);
+        if (room.tryTake() == platform::RoomLock::Attempt::Busy)
+            return failed(ZipText::tr("The folder %1 is being cleared right now.").arg(folder));
+    }
+
     // The archive's folder is locked from before the walk to the final rename, so that a
     // second run into the same archive starts from what this one wrote.
     platform::FolderLock lock(QFileInfo(request.archive).path());
@@ -79,17 +91,6 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
         return cancelled();
     case platform::FolderLock::Attempt::Failed:
         return writeError(qt_error_string(lock.error()));
-    }
-
-    // Each pattern's folder is marked as being collected until the archive is in place, so
-    // that no clearing of that room begins meanwhile; one being cleared is not collected.
-    // A mark that cannot be made (no lock folder to be had) does not stop the collection.
-    std::vector<platform::RoomLock> rooms;
-    for (const QString &pattern : request.patterns) {
-        const QString folder = platform::splitPattern(pattern).folder;
-        platform::RoomLock &room = rooms.emplace_back(folder, platform::RoomLock::Use::Collecting);
-        if (room.tryTake() == platform::RoomLock::Attempt::Busy)
-            return failed(ZipText::tr("The folder %1 is being cleared right now.").arg(folder));
     }
 
     reporter.collecting(request.archive, 0);

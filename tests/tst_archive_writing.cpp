@@ -163,6 +163,8 @@ private slots:
     void changedFilesAreTakenOrPassedOver();
     void everyFileSwappedLeavesTheArchiveAlone();
     void aStudentWhoKeepsSavingCostsNoSecondWrite();
+    void aListingThatBreaksOffIsNamed_data();
+    void aListingThatBreaksOffIsNamed();
 };
 
 void TestArchiveWriting::changedFilesAreTakenOrPassedOver_data()
@@ -294,6 +296,47 @@ void TestArchiveWriting::aStudentWhoKeepsSavingCostsNoSecondWrite()
     QCOMPARE(entries.size(), kNotes);
     for (const QString &entry : entries)
         QVERIFY2(entryContent(archive, entry).startsWith("notiz "), qPrintable(entry));
+}
+
+void TestArchiveWriting::aListingThatBreaksOffIsNamed_data()
+{
+    QTest::addColumn<QString>("broken"); // below the room; empty: the room itself
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
+
+    QTest::newRow("a student folder") << u"PC02"_s << int(kZipWrittenWithGaps)
+                                      << u"4 files from 2 folders collected in @ARCHIVE@.\n"
+                                         "Not readable and therefore not collected:\n@ROOT@/PC02"_s;
+    QTest::newRow("a subfolder") << u"PC01/Entwurf"_s << int(kZipWrittenWithGaps)
+                                 << u"4 files from 2 folders collected in @ARCHIVE@.\n"
+                                    "Not readable and therefore not collected:\n@ROOT@/PC01/Entwurf"_s;
+    QTest::newRow("the room") << QString() << int(kZipFailed)
+                              << u"The folder @ROOT@ cannot be read.\nThe archive @ARCHIVE@ was not created."_s;
+}
+
+// A share that fails a listing half-way (EIO at the end of what it did list): what was
+// listed is collected, and the folder is named in its place, never taken as whole.
+void TestArchiveWriting::aListingThatBreaksOffIsNamed()
+{
+    QFETCH(QString, broken);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    TestRoom room;
+    for (const QString &file : {u"PC01/aufsatz.doc"_s, u"PC01/Entwurf/entwurf.doc"_s, u"PC02/brief.doc"_s,
+                                u"PC02/bericht.doc"_s})
+        room.writeFile(u"room/"_s + file, file.toUtf8());
+    const QString brokenPath = broken.isEmpty() ? room.root() : room.root() + u'/' + broken;
+    platform::setFaultInjector([brokenPath](platform::FileStep step, const QString &fullName) {
+        return step == platform::FileStep::ReadFolder && fullName == brokenPath ? EIO : 0;
+    });
+    RecordingReporter reporter;
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    QCOMPARE(runZip({archive, {room.root() + u"/*.doc"_s}, true}, reporter), status);
+
+    QCOMPARE(reporter.message, message.replace(u"@ROOT@"_s, room.root()).replace(u"@ARCHIVE@"_s, archive));
+    if (status == kZipWrittenWithGaps)
+        QCOMPARE(archiveEntries(archive).size(), 4);
 }
 
 QTEST_MAIN(TestArchiveWriting)

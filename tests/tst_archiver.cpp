@@ -248,6 +248,7 @@ private slots:
     void lookAlikeNamesAreNeverMerged_data();
     void lookAlikeNamesAreNeverMerged();
     void collectingAndClearingKeepApart();
+    void aLinkInPlaceOfTheRoomsMarkIsNotFollowed();
 };
 
 void TestArchiver::collectPacksTheRoom()
@@ -895,6 +896,34 @@ void TestArchiver::collectingAndClearingKeepApart()
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(platform::RoomLock(room.root(), platform::RoomLock::Use::Clearing).tryTake(),
              platform::RoomLock::Attempt::Taken);
+}
+
+// Anybody may make files in the shared lock folder, and the mark's name can be told in
+// advance: a link put there in its place is never followed, and the collection goes on.
+void TestArchiver::aLinkInPlaceOfTheRoomsMarkIsNotFollowed()
+{
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
+    room.writeFile(u"teacher/noten.txt"_s, "Noten");
+    struct stat roomStatus {};
+    QCOMPARE(::stat(platform::toNativeName(room.root()).constData(), &roomStatus), 0);
+    const QString lockFolder = QFileInfo(u"/run/lock"_s).isDir() ? u"/run/lock"_s : u"/tmp"_s;
+    const QString mark = u"%1/trelvix-room-%2-%3.lock"_s.arg(lockFolder)
+                             .arg(quint64(roomStatus.st_dev), 0, 16)
+                             .arg(quint64(roomStatus.st_ino), 0, 16);
+    QFile::remove(mark);
+    QVERIFY(QFile::link(room.path(u"teacher/noten.txt"_s), mark));
+    const auto removeLink = qScopeGuard([&] { QFile::remove(mark); });
+
+    QCOMPARE(platform::RoomLock(room.root(), platform::RoomLock::Use::Clearing).tryTake(),
+             platform::RoomLock::Attempt::Failed);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const ArchiverRun run = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(archiveEntries(archive), QStringList{u"PC01/aufsatz.doc"_s});
+    QCOMPARE(room.readFile(u"teacher/noten.txt"_s), "Noten");
+    QVERIFY(QFileInfo(mark).isSymLink());
 }
 
 QTEST_MAIN(TestArchiver)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the archiver writes when files are swapped between the walk and the writing: every
-// other file goes into the entry of its own name, each swapped file is passed over and
-// named, and an earlier entry of its name stays as it was. Run in the test's own process,
-// so that a file can be swapped at the very moment it is to be read.
+// What the archiver writes when files change between the walk and the writing: every other
+// file goes into the entry of its own name; a file saved again is taken as it stands, and
+// one that is no plain file any more is passed over and named, an earlier entry of its
+// name staying as it was; and the archive is written once however often a student saves.
+// Run in the test's own process, so that a file can be changed at the very moment it is
+// to be read.
 
 #include "platform/FaultInjection.h"
 #include "platform/NativeName.h"
@@ -13,12 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +52,8 @@ struct SwapRoom {
     TestRoom room;
     QString archive = room.path(u"teacher/k.zip"_s);
     QByteArray earlier;
-    QStringList files; // below the room, as the teacher sees them
+    QStringList files;   // below the room, as the teacher sees them
+    QStringList entries; // their entry names, in the same order
 
     SwapRoom()
     {
@@ -79,20 +85,54 @@ struct SwapRoom {
         std::fputs((entry.isEmpty() ? below : entry).toUtf8().constData(), file);
         std::fclose(file);
         files.append(full);
+        entries.append(entry.isEmpty() ? below : entry);
     }
 };
 
-// Puts a new file in the place of a swapped file as soon as the writer is about to read it.
-void swapWhenRead(const QStringList &swapped)
+// How often each file was opened to be read into the archive: once a round of the writing.
+class ReadCounts {
+public:
+    int of(const QString &fullName) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_counts.value(fullName);
+    }
+    int most() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        int most = 0;
+        for (const int count : m_counts)
+            most = qMax(most, count);
+        return most;
+    }
+    void count(const QString &fullName)
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_counts[fullName];
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, int> m_counts;
+};
+
+// As soon as the writer is about to read one of `swapped`, puts a new file (or a folder)
+// in its place; counts every read.
+void swapWhenRead(const QStringList &swapped, bool byFolder, const std::shared_ptr<ReadCounts> &reads)
 {
     auto done = std::make_shared<QSet<QString>>();
     auto mutex = std::make_shared<QMutex>();
-    platform::setFaultInjector([swapped, done, mutex](platform::FileStep step, const QString &fullName) {
+    platform::setFaultInjector([=](platform::FileStep step, const QString &fullName) {
+        if (step != platform::FileStep::ReadData)
+            return 0;
+        reads->count(fullName);
         const QMutexLocker lock(mutex.get());
-        if (step != platform::FileStep::ReadData || !swapped.contains(fullName) || done->contains(fullName))
+        if (!swapped.contains(fullName) || done->contains(fullName))
             return 0;
         done->insert(fullName);
         const QByteArray target = platform::toNativeName(fullName);
+        if (byFolder)
+            return std::remove(target.constData()) == 0 && QDir().mkdir(fullName) ? 0 : EIO;
         const QByteArray swap = target + ".swap";
         if (FILE *file = std::fopen(swap.constData(), "w")) {
             std::fputs("swapped", file);
@@ -102,62 +142,94 @@ void swapWhenRead(const QStringList &swapped)
     });
 }
 
+// Saves `full` again as editors do: a new file put in its place.
+void saveAgain(const QByteArray &full, const QByteArray &content)
+{
+    const QByteArray saving = full + ".saving";
+    if (FILE *file = std::fopen(saving.constData(), "w")) {
+        std::fwrite(content.constData(), 1, size_t(content.size()), file);
+        std::fclose(file);
+        std::rename(saving.constData(), full.constData());
+    }
+}
+
 } // namespace
 
 class TestArchiveWriting : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { platform::setFaultInjector({}); }
-    void swappedFilesArePassedOver_data();
-    void swappedFilesArePassedOver();
+    void changedFilesAreTakenOrPassedOver_data();
+    void changedFilesAreTakenOrPassedOver();
     void everyFileSwappedLeavesTheArchiveAlone();
+    void aStudentWhoKeepsSavingCostsNoSecondWrite();
+    void aListingThatBreaksOffIsNamed_data();
+    void aListingThatBreaksOffIsNamed();
 };
 
-void TestArchiveWriting::swappedFilesArePassedOver_data()
+void TestArchiveWriting::changedFilesAreTakenOrPassedOver_data()
 {
     QTest::addColumn<QList<int>>("swapped"); // positions in SwapRoom::files: PC01 0-7, PC01/Entwurf 8-15,
                                              // PC02 16-23, PC09 24-31, PC01/aufsatz.doc 32, the foreign name 33
+    QTest::addColumn<bool>("byFolder");      // a folder in its place; else the file saved again
 
     QList<int> allButOneInEachFolder;
     for (int position = 0; position < 34; ++position) {
         if (position != 0 && position != 16 && position != 24)
             allButOneInEachFolder.append(position);
     }
-    QTest::newRow("one file") << QList<int>{3};
-    QTest::newRow("a file with an earlier entry") << QList<int>{32};
-    QTest::newRow("a foreign name in a linked student folder") << QList<int>{33};
-    QTest::newRow("a file in each folder") << QList<int>{5, 10, 20, 30, 33};
-    QTest::newRow("all but one in each folder") << allButOneInEachFolder;
+    for (const bool byFolder : {false, true}) {
+        const char *how = byFolder ? "a folder in its place" : "saved again";
+        QTest::addRow("one file, %s", how) << QList<int>{3} << byFolder;
+        QTest::addRow("a file with an earlier entry, %s", how) << QList<int>{32} << byFolder;
+        QTest::addRow("a foreign name in a linked student folder, %s", how) << QList<int>{33} << byFolder;
+        QTest::addRow("a file in each folder, %s", how) << QList<int>{5, 10, 20, 30, 33} << byFolder;
+        QTest::addRow("all but one in each folder, %s", how) << allButOneInEachFolder << byFolder;
+    }
 }
 
-// Each other entry holds its own file, whatever was passed over before it, and each
-// round of the writing passes over one more swapped file.
-void TestArchiveWriting::swappedFilesArePassedOver()
+// Each other entry holds its own file, whatever changed before it. A file saved again goes
+// in as it stands, in the one round of the writing; each file that became a folder is
+// passed over and named, one more each round.
+void TestArchiveWriting::changedFilesAreTakenOrPassedOver()
 {
     QFETCH(QList<int>, swapped);
+    QFETCH(bool, byFolder);
     SwapRoom room;
     QStringList swappedFiles;
     for (const int position : swapped)
         swappedFiles.append(room.files.at(position));
-    swapWhenRead(swappedFiles);
+    const auto reads = std::make_shared<ReadCounts>();
+    swapWhenRead(swappedFiles, byFolder, reads);
     RecordingReporter reporter;
 
     const int status = runZip(room.request(), reporter);
 
-    QCOMPARE(status, kZipWrittenWithGaps);
-    swappedFiles.sort();
-    QCOMPARE(reporter.message, u"%1 files from 3 folders collected in %2.\nNot readable and therefore not collected:\n%3"_s
-                                   .arg(room.files.size() - swapped.size())
-                                   .arg(room.archive, swappedFiles.mid(0, 5).join(u'\n')
-                                                          + (swappedFiles.size() > 5 ? u"\n…"_s : QString())));
     const QStringList entries = archiveEntries(room.archive);
-    QCOMPARE(entries.size(), room.files.size() - swapped.size() + (swapped.contains(32) ? 1 : 0));
+    if (!byFolder) {
+        QCOMPARE(status, kZipWritten);
+        QCOMPARE(reporter.message, u"%1 files from 3 folders collected in %2."_s.arg(room.files.size()).arg(room.archive));
+        QCOMPARE(entries.size(), room.files.size());
+        QCOMPARE(reads->most(), 1);
+    } else {
+        QCOMPARE(status, kZipWrittenWithGaps);
+        swappedFiles.sort();
+        QCOMPARE(reporter.message,
+                 u"%1 files from 3 folders collected in %2.\nNot readable and therefore not collected:\n%3"_s
+                     .arg(room.files.size() - swapped.size())
+                     .arg(room.archive, swappedFiles.mid(0, 5).join(u'\n')
+                                            + (swappedFiles.size() > 5 ? u"\n…"_s : QString())));
+        QCOMPARE(entries.size(), room.files.size() - swapped.size() + (swapped.contains(32) ? 1 : 0));
+    }
     for (const QString &entry : entries) {
         const QByteArray content = entryContent(room.archive, entry);
-        if (entry == u"PC01/aufsatz.doc"_s && swapped.contains(32))
-            QCOMPARE(content, "earlier");
-        else
+        const qsizetype position = room.entries.indexOf(entry);
+        if (!swapped.contains(int(position)))
             QCOMPARE(content, entry.toUtf8());
+        else if (byFolder)
+            QCOMPARE(content, "earlier"); // PC01/aufsatz.doc as the archive held it
+        else
+            QCOMPARE(content, "swapped");
     }
     QCOMPARE(QDir(room.room.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"k.zip"_s});
@@ -166,7 +238,7 @@ void TestArchiveWriting::swappedFilesArePassedOver()
 void TestArchiveWriting::everyFileSwappedLeavesTheArchiveAlone()
 {
     SwapRoom room;
-    swapWhenRead(room.files);
+    swapWhenRead(room.files, true, std::make_shared<ReadCounts>());
     RecordingReporter reporter;
 
     const int status = runZip(room.request(), reporter);
@@ -177,6 +249,94 @@ void TestArchiveWriting::everyFileSwappedLeavesTheArchiveAlone()
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);
     QCOMPARE(QDir(room.room.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"k.zip"_s});
+}
+
+// A student re-saves 100 notes in a loop on a thread of her own while the archive is
+// written: every file is read once (the archive is written once), and each note goes in
+// as one of the versions she saved.
+void TestArchiveWriting::aStudentWhoKeepsSavingCostsNoSecondWrite()
+{
+    TestRoom room;
+    constexpr int kNotes = 100;
+    QList<QByteArray> notes;
+    for (int note = 0; note < kNotes; ++note) {
+        room.writeFile(u"room/PC01/notiz%1.txt"_s.arg(note), "notiz 0");
+        notes.append(platform::toNativeName(room.path(u"room/PC01/notiz%1.txt"_s.arg(note))));
+    }
+    const auto reads = std::make_shared<ReadCounts>();
+    std::atomic<int> saves = 0;
+    std::atomic<int> savesWhenWritingBegan = -1;
+    platform::setFaultInjector([&, reads](platform::FileStep step, const QString &fullName) {
+        if (step == platform::FileStep::ReadData) {
+            int none = -1;
+            savesWhenWritingBegan.compare_exchange_strong(none, saves.load());
+            reads->count(fullName);
+        }
+        return 0;
+    });
+    std::atomic<bool> stop = false;
+    std::thread student([&] {
+        for (int round = 1; !stop; ++round) {
+            for (const QByteArray &note : notes)
+                saveAgain(note, "notiz " + QByteArray::number(round));
+            saves += kNotes;
+        }
+    });
+    RecordingReporter reporter;
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    const int status = runZip({archive, {room.root() + u"/*.txt"_s}, true}, reporter);
+    stop = true;
+    student.join();
+
+    QCOMPARE(status, kZipWritten);
+    QVERIFY2(saves > savesWhenWritingBegan, "the student saved while the archive was written");
+    QCOMPARE(reads->most(), 1);
+    const QStringList entries = archiveEntries(archive);
+    QCOMPARE(entries.size(), kNotes);
+    for (const QString &entry : entries)
+        QVERIFY2(entryContent(archive, entry).startsWith("notiz "), qPrintable(entry));
+}
+
+void TestArchiveWriting::aListingThatBreaksOffIsNamed_data()
+{
+    QTest::addColumn<QString>("broken"); // below the room; empty: the room itself
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
+
+    QTest::newRow("a student folder") << u"PC02"_s << int(kZipWrittenWithGaps)
+                                      << u"4 files from 2 folders collected in @ARCHIVE@.\n"
+                                         "Not readable and therefore not collected:\n@ROOT@/PC02"_s;
+    QTest::newRow("a subfolder") << u"PC01/Entwurf"_s << int(kZipWrittenWithGaps)
+                                 << u"4 files from 2 folders collected in @ARCHIVE@.\n"
+                                    "Not readable and therefore not collected:\n@ROOT@/PC01/Entwurf"_s;
+    QTest::newRow("the room") << QString() << int(kZipFailed)
+                              << u"The folder @ROOT@ cannot be read.\nThe archive @ARCHIVE@ was not created."_s;
+}
+
+// A share that fails a listing half-way (EIO at the end of what it did list): what was
+// listed is collected, and the folder is named in its place, never taken as whole.
+void TestArchiveWriting::aListingThatBreaksOffIsNamed()
+{
+    QFETCH(QString, broken);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    TestRoom room;
+    for (const QString &file : {u"PC01/aufsatz.doc"_s, u"PC01/Entwurf/entwurf.doc"_s, u"PC02/brief.doc"_s,
+                                u"PC02/bericht.doc"_s})
+        room.writeFile(u"room/"_s + file, file.toUtf8());
+    const QString brokenPath = broken.isEmpty() ? room.root() : room.root() + u'/' + broken;
+    platform::setFaultInjector([brokenPath](platform::FileStep step, const QString &fullName) {
+        return step == platform::FileStep::ReadFolder && fullName == brokenPath ? EIO : 0;
+    });
+    RecordingReporter reporter;
+    const QString archive = room.path(u"teacher/k.zip"_s);
+
+    QCOMPARE(runZip({archive, {room.root() + u"/*.doc"_s}, true}, reporter), status);
+
+    QCOMPARE(reporter.message, message.replace(u"@ROOT@"_s, room.root()).replace(u"@ARCHIVE@"_s, archive));
+    if (status == kZipWrittenWithGaps)
+        QCOMPARE(archiveEntries(archive).size(), 4);
 }
 
 QTEST_MAIN(TestArchiveWriting)

@@ -4,7 +4,9 @@
 
 #include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
+#include "platform/FolderLock.h"
 #include "platform/NativeName.h"
+#include "platform/RoomLock.h"
 #include "support/ArchiveEntries.h"
 #include "support/RacingProcess.h"
 #include "support/RecordingStarter.h"
@@ -25,6 +27,7 @@
 #include <zip.h>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -242,6 +245,10 @@ private slots:
     void twoRunsIntoOneArchiveKeepBoth();
     void leftoversOfAKilledRunAreRemoved_data();
     void leftoversOfAKilledRunAreRemoved();
+    void lookAlikeNamesAreNeverMerged_data();
+    void lookAlikeNamesAreNeverMerged();
+    void collectingAndClearingKeepApart();
+    void aLinkInPlaceOfTheRoomsMarkIsNotFollowed();
 };
 
 void TestArchiver::collectPacksTheRoom()
@@ -777,6 +784,146 @@ void TestArchiver::leftoversOfAKilledRunAreRemoved()
     QVERIFY2(nextRun.exitCode() == 0, nextRun.readAllStandardError().constData());
     QCOMPARE(teacherFolder(room), QStringList{u"k.zip"_s});
     QCOMPARE(archiveEntries(archive), (QStringList{u"PC99/aufsatz.doc"_s, u"brief.txt"_s}));
+}
+
+void TestArchiver::lookAlikeNamesAreNeverMerged_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names"); // in PC03, each holding its own name
+    QTest::addColumn<QStringList>("patterns");    // below the room
+    QTest::addColumn<int>("exitCode");
+
+    // "Aufsatz_Müller.doc" in Windows-1252, as a Windows client may leave it, and in UTF-8.
+    QTest::newRow("a name not UTF-8 beside its twin in UTF-8")
+        << QList<QByteArray>{"Aufsatz_M\xfcller.doc", "Aufsatz_M\xc3\xbcller.doc"} << QStringList{u"*.doc"_s} << 3;
+    // One file found by two patterns is one file: nothing is missing.
+    QTest::newRow("one file found twice") << QList<QByteArray>{"Aufsatz_M\xc3\xbcller.doc"}
+                                          << QStringList{u"*.doc"_s, u"*.DOC"_s} << 0;
+}
+
+// Two files whose entry names would be the same do not become one entry without a word:
+// the one found first goes in, the other is named as not collected.
+void TestArchiver::lookAlikeNamesAreNeverMerged()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QStringList, patterns);
+    QFETCH(int, exitCode);
+    TestRoom room;
+    room.makeFolder(u"room/PC03"_s);
+    const QByteArray folder = platform::toNativeName(room.root()) + "/PC03/";
+    for (const QByteArray &name : names) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, name.constData(), size_t(name.size())), name.size());
+        ::close(fd);
+    }
+    const auto removeWork = qScopeGuard([&] { // Qt cannot name them
+        for (const QByteArray &name : names)
+            ::unlink((folder + name).constData());
+    });
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QStringList arguments{u"-a"_s, u"-r"_s, archive};
+    for (const QString &pattern : patterns)
+        arguments.append(room.root() + u'/' + pattern);
+
+    const ArchiverRun run = runArchiver(arguments);
+
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(shownArchiveEntries(archive), QStringList{u"PC03/Aufsatz_Müller.doc"_s});
+    const QByteArray taken = entryContent(archive, u"PC03/Aufsatz_Müller.doc"_s);
+    QVERIFY(names.contains(taken));
+    const QString collected = u"1 Datei aus 1 Ordner in %1 gesammelt."_s.arg(archive);
+    if (names.size() == 1) {
+        QCOMPARE(run.message, collected);
+        return;
+    }
+    // The other one is named; its name is shown as the terminal can.
+    const QString namedAs = u"%1\nNicht gesammelt, weil eine andere Datei im Archiv denselben Namen hat:\n%2/PC03/"_s
+                                .arg(collected, room.root());
+    QVERIFY2(run.message.startsWith(namedAs), qPrintable(run.message));
+    const QString other = run.message.mid(namedAs.size());
+    QVERIFY2(other.startsWith(u"Aufsatz_M"_s) && other.endsWith(u"ller.doc"_s), qPrintable(other));
+    QCOMPARE(other == u"Aufsatz_Müller.doc"_s, taken == names.first());
+}
+
+// A collection marks its room from before it waits for the archive's folder until the
+// archive is in place, so a clearing cannot begin meanwhile; a room being cleared is not
+// collected.
+void TestArchiver::collectingAndClearingKeepApart()
+{
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const QStringList arguments{u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s};
+
+    {
+        platform::RoomLock clearing(room.root(), platform::RoomLock::Use::Clearing);
+        QCOMPARE(clearing.tryTake(), platform::RoomLock::Attempt::Taken);
+        const ArchiverRun refused = runArchiver(arguments);
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.message, u"Der Ordner %1 wird gerade geleert.\nDas Archiv %2 wurde nicht angelegt."_s
+                                      .arg(room.root(), archive));
+    }
+
+    // Another run writes into the teacher's folder, so this one waits there, its room marked.
+    auto otherRun = std::make_unique<platform::FolderLock>(room.home());
+    QCOMPARE(otherRun->tryTake(), platform::FolderLock::Attempt::Taken);
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    run.setProcessEnvironment(environment);
+    run.start(kArchiver, arguments);
+    QVERIFY(run.waitForStarted());
+    // The kernel's table of locks shows when the archiver holds its shared lock.
+    const QString heldByIt = u" FLOCK  ADVISORY  READ %1 "_s.arg(run.processId());
+    QDeadlineTimer deadline(30000);
+    const auto marked = [&] {
+        QFile locks(u"/proc/locks"_s);
+        if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        for (QByteArray line = locks.readLine(); !line.isEmpty(); line = locks.readLine()) {
+            if (QString::fromLatin1(line).contains(heldByIt))
+                return true;
+        }
+        return false;
+    };
+    while (!marked() && !deadline.hasExpired() && run.state() == QProcess::Running)
+        QThread::msleep(10);
+    QVERIFY(marked());
+    QCOMPARE(platform::RoomLock(room.root(), platform::RoomLock::Use::Clearing).tryTake(),
+             platform::RoomLock::Attempt::Busy);
+    otherRun.reset();
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(platform::RoomLock(room.root(), platform::RoomLock::Use::Clearing).tryTake(),
+             platform::RoomLock::Attempt::Taken);
+}
+
+// Anybody may make files in the shared lock folder, and the mark's name can be told in
+// advance: a link put there in its place is never followed, and the collection goes on.
+void TestArchiver::aLinkInPlaceOfTheRoomsMarkIsNotFollowed()
+{
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
+    room.writeFile(u"teacher/noten.txt"_s, "Noten");
+    struct stat roomStatus {};
+    QCOMPARE(::stat(platform::toNativeName(room.root()).constData(), &roomStatus), 0);
+    const QString lockFolder = QFileInfo(u"/run/lock"_s).isDir() ? u"/run/lock"_s : u"/tmp"_s;
+    const QString mark = u"%1/trelvix-room-%2-%3.lock"_s.arg(lockFolder)
+                             .arg(quint64(roomStatus.st_dev), 0, 16)
+                             .arg(quint64(roomStatus.st_ino), 0, 16);
+    QFile::remove(mark);
+    QVERIFY(QFile::link(room.path(u"teacher/noten.txt"_s), mark));
+    const auto removeLink = qScopeGuard([&] { QFile::remove(mark); });
+
+    QCOMPARE(platform::RoomLock(room.root(), platform::RoomLock::Use::Clearing).tryTake(),
+             platform::RoomLock::Attempt::Failed);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const ArchiverRun run = runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(archiveEntries(archive), QStringList{u"PC01/aufsatz.doc"_s});
+    QCOMPARE(room.readFile(u"teacher/noten.txt"_s), "Noten");
+    QVERIFY(QFileInfo(mark).isSymLink());
 }
 
 QTEST_MAIN(TestArchiver)

@@ -262,7 +262,7 @@ void TestArchiverWindow::cancelActsAtOnce()
 
     QVERIFY(clicked);
     QCOMPARE(stepsAfterCancel.load(), 0);
-    QCOMPARE(status, kZipFailed);
+    QCOMPARE(status, kZipCancelled);
     QCOMPARE(watch.closingMessage, u"Cancelled.\nThe archive %1 stays as it was."_s.arg(room.archive));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});

@@ -199,7 +199,7 @@ void TestSmbShare::collectingArchivesEveryStudentFile()
     modal.inputAnswers = {u"*.doc"_s};
 
     QCOMPARE(COLLECT_WORK([&](const QString &, const QString &folder) { return folder + u"/klasse"_s; }),
-             kCollectStarted);
+             kCollectCollected);
     QCOMPARE(starter.started.size(), 1);
     QProcess archiver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

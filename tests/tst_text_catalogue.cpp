@@ -99,6 +99,11 @@ const QList<ExpectedText> kBuiltInTexts = {
     {1555, QStringLiteral("Verknüpfung wird nicht gefolgt")},
     {1556, QStringLiteral("Verzeichnisliste brach ab")},
     {1557, QStringLiteral("Eintrag nicht lesbar")},
+    {1511, QStringLiteral("Die Dateien wurden nicht oder nicht alle eingesammelt. Was fehlt und warum, hat das "
+                          "Archivprogramm gemeldet.")},
+    {1512, QStringLiteral("Die Schülerdaten werden gerade eingesammelt und können erst danach gelöscht werden. "
+                          "Klicken Sie auf OK, sobald das Einsammeln beendet ist, oder auf Abbrechen, um nichts zu "
+                          "löschen.")},
 };
 
 void registerAllBuiltInTexts()

@@ -5,7 +5,11 @@
 #include "lang/TextCatalogue.h"
 #include "platform/ProcessStarter.h"
 #include "platform/Modal.h"
+#include "run/HeldActions.h"
 #include "util/JOIN_PATH.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +23,34 @@ QString upperAscii(QString text)
             c = QChar(c.unicode() - u'a' + u'A');
     }
     return text;
+}
+
+// The archiver that comes with the program, which alone tells a Cancel by its exit status.
+bool isBundledArchiver(const QString &program) { return QFileInfo(program).fileName() == u"trelvix-zip"_s; }
+
+int resultOf(int exitStatus)
+{
+    if (exitStatus == 0)
+        return kCollectCollected;
+    if (exitStatus == kBundledArchiverCancelled && isBundledArchiver(ZIP_PROG))
+        return kCollectCancelled;
+    return kCollectNotCollected;
+}
+
+// Runs the event loop until the archiver has ended, with the actions held: the archiver's
+// window stays in front, and nothing of this program can be started beside it.
+int waitForArchiver(platform::StartedProgram &archiver)
+{
+    QEventLoop waiting;
+    std::optional<int> exitStatus;
+    archiver.whenEnded([&](int status) {
+        exitStatus = status;
+        waiting.quit();
+    });
+    const run::HeldActions held([&] { waiting.quit(); });
+    if (!exitStatus)
+        waiting.exec();
+    return exitStatus ? resultOf(*exitStatus) : kCollectQuit;
 }
 
 } // namespace
@@ -37,9 +69,10 @@ int COLLECT_WORK(const ArchiveQuestion &askArchive)
 
     // Each field is one argument, whatever blanks or shell characters it holds.
     const QStringList arguments{u"-a"_s, u"-r"_s, withZipExtension(*chosen), pattern};
-    if (!platform::processStarter().startDetached(ZIP_PROG, arguments))
+    const std::unique_ptr<platform::StartedProgram> archiver = platform::processStarter().start(ZIP_PROG, arguments);
+    if (!archiver)
         return kCollectNotStarted;
-    return kCollectStarted;
+    return waitForArchiver(*archiver);
 }
 
 QString withZipExtension(const QString &chosen)
@@ -55,10 +88,14 @@ QString withZipExtension(const QString &chosen)
 QString collectResultMessage(int result)
 {
     switch (result) {
-    case kCollectStarted:
+    case kCollectCollected:
         return GET_TEXT(1507);
     case kCollectNotStarted:
         return GET_TEXT(1606) + u'\r' + u'(' + ZIP_PROG + u')';
+    case kCollectNotCollected:
+        return GET_TEXT(1511);
+    case kCollectQuit:
+        return QString();
     default:
         return GET_TEXT(1509);
     }

@@ -2,6 +2,7 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 
 #include "actions/FailureTexts.h"
+#include "actions/RoomBeingCollected.h"
 #include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolderRun.h"
 #include "actions/StudentFolders.h"
@@ -32,6 +33,9 @@ QString completionMessage(const FolderFailures &stayed)
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
+    const std::optional<platform::RoomLock> clearing = markRoomForClearing(TARGET_PATH);
+    if (!clearing)
+        return;
     StudentFolderList students;
     FolderFailures stayed;
     const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {

@@ -78,6 +78,10 @@ constexpr lang::BuiltInText kProgramTexts[] = {
     {1555, u"Verknüpfung wird nicht gefolgt"},
     {1556, u"Verzeichnisliste brach ab"},
     {1557, u"Eintrag nicht lesbar"},
+    // The end of a collection whose archiver did not collect every file; and the question
+    // before a clearing while the room is being collected (OK tries again).
+    {1511, u"Die Dateien wurden nicht oder nicht alle eingesammelt. Was fehlt und warum, hat das Archivprogramm gemeldet."},
+    {1512, u"Die Schülerdaten werden gerade eingesammelt und können erst danach gelöscht werden. Klicken Sie auf OK, sobald das Einsammeln beendet ist, oder auf Abbrechen, um nichts zu löschen."},
 };
 
 } // namespace

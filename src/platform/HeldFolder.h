@@ -7,6 +7,7 @@
 // then checked to be the very entry that was listed (the same device and inode).
 
 #include "platform/EntryStatus.h"
+#include "platform/Failure.h"
 
 #include <QString>
 
@@ -64,10 +65,18 @@ public:
     // The plain file `below` below this one opened for reading, provided it is still the
     // file `seen`. Opening never waits.
     std::optional<ReadableFile> file(const QString &below, const EntryStatus &seen) const;
+    // The plain file `below` below this one opened for reading, whichever file it is now
+    // (one saved again in its place is taken as it stands); nothing when it is no plain
+    // file. Opening never waits.
+    std::optional<ReadableFile> file(const QString &below) const;
 
-    // Calls `visit` for each entry ("." and ".." left out); false when the folder cannot be
-    // listed.
-    bool list(const std::function<void(const ListedEntry &)> &visit) const;
+    // Calls `visit` for each entry ("." and ".." left out), and `unreadable` for each entry
+    // whose status cannot be read (step Status, the entry's name as the path); an entry gone
+    // since the folder was listed is left out. A failure (step List, no path) when the folder
+    // cannot be listed or its listing broke off; the entries before the break have been
+    // visited.
+    MaybeFailure list(const std::function<void(const ListedEntry &)> &visit,
+                      const std::function<void(const Failure &)> &unreadable) const;
 
     EntryStatus status() const;
 
@@ -76,6 +85,7 @@ public:
 
 private:
     explicit HeldFolder(int fd);
+    static ReadableFile readable(int fd); // a plain file opened without waiting, read with waiting
     int m_fd;
 };
 

@@ -118,8 +118,9 @@ public:
         zip_register_progress_callback_with_state(m_zip, 0.01, reportProgress, nullptr,
                                                   const_cast<Progress *>(&m_onProgress));
         zip_register_cancel_callback_with_state(m_zip, askCancelled, nullptr, const_cast<Cancelled *>(&m_cancelled));
-        // A file found changed makes libzip give up the whole write; it is taken out and
-        // the write starts again, so each round passes over at least one more file.
+        // A file that is no plain file any more makes libzip give up the whole write; it is
+        // taken out and the write starts again, so each round passes over at least one more
+        // file. A file merely saved again is taken as it stands and costs no round.
         for (;;) {
             m_next = 0;
             m_reading.reset();
@@ -150,6 +151,15 @@ private:
     {
         const QByteArray name = archiveEntryName(platform::fromNativeName(below)).toUtf8();
         const zip_int64_t earlier = zip_name_locate(m_zip, name.constData(), 0);
+        if (earlier >= 0 && m_fileAt[size_t(earlier)] != 0) {
+            // Taken by a file of this run. The same file found again is in already; another
+            // file whose name reads the same (one not UTF-8, read as Windows-1252, beside
+            // its twin in UTF-8) is passed over and named, so that neither goes unsaid.
+            const CollectedFile &taken = fileAt(zip_uint64_t(earlier));
+            if (taken.device != file.device || taken.inode != file.inode)
+                m_result.nameTaken.append(path(m_collection.bases[file.base], below.toByteArray()));
+            return true;
+        }
         zip_source_keep(m_source);
         const zip_int64_t index = earlier >= 0
                                       ? (zip_file_replace(m_zip, zip_uint64_t(earlier), m_source, 0) == 0 ? earlier : -1)
@@ -239,9 +249,14 @@ private:
             zip_error_set(&m_error, ZIP_ER_OPEN, fault);
             return false;
         }
+        // A file saved again since the walk (a new file put in its place) is taken as it
+        // stands now, so that a student who keeps saving costs no second write; only one
+        // that is no plain file any more is passed over.
         if (const platform::HeldFolder *folder = m_bases.folderOf(file.base, base)) {
-            m_reading = folder->file(platform::fromNativeName(QByteArrayView(below).sliced(base.belowFrom())),
-                                     {platform::EntryKind::PlainFile, file.device, file.inode});
+            const QString name = platform::fromNativeName(QByteArrayView(below).sliced(base.belowFrom()));
+            m_reading = folder->file(name, {platform::EntryKind::PlainFile, file.device, file.inode});
+            if (!m_reading)
+                m_reading = folder->file(name);
         }
         if (!m_reading) {
             m_changed.push_back(*index);

@@ -193,7 +193,7 @@ private:
                    QList<PendingFolder> &toWalk)
     {
         const bool atTop = pending.prefix.isEmpty() && base(pending).link.isEmpty();
-        return folder.list([&](const platform::ListedEntry &entry) {
+        const platform::MaybeFailure listed = folder.list([&](const platform::ListedEntry &entry) {
             if (platform::isHiddenName(entry.name))
                 return;
             const QString path = JOIN_PATH(pending.path, entry.name);
@@ -216,7 +216,9 @@ private:
             case platform::EntryKind::Other:
                 break;
             }
-        });
+        }, [&](const platform::Failure &entry) { found.unreadable.append(JOIN_PATH(pending.path, entry.path)); });
+        // A listing that broke off fails the folder, in its place, after what it did list.
+        return !listed && platform::injectedFault(platform::FileStep::ReadFolder, pending.path) == 0;
     }
 
     // A student folder kept elsewhere, as clearing and copying take it: a link in the

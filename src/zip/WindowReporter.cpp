@@ -104,6 +104,7 @@ private:
     {
         if (!m_window.isVisible()) {
             m_window.show();
+            m_window.raise(); // in front of the window that started the archiver and waits for it
             m_window.activateWindow(); // Esc reaches the window that has the keyboard
         }
         Shown shown;

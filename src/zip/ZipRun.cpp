@@ -3,12 +3,16 @@
 
 #include "platform/EntryStatus.h"
 #include "platform/FolderLock.h"
+#include "platform/FolderSearch.h"
+#include "platform/RoomLock.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/FileCollection.h"
 #include "zip/ZipTexts.h"
 
 #include <QFileInfo>
 #include <QThread>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -61,9 +65,21 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
         return RunEnd{ZipOutcome::NothingWritten, problem + u'\n' + unchanged, kZipFailed};
     };
     const auto cancelled = [&] {
-        return RunEnd{ZipOutcome::Cancelled, ZipText::tr("Cancelled.") + u'\n' + unchanged, kZipFailed};
+        return RunEnd{ZipOutcome::Cancelled, ZipText::tr("Cancelled.") + u'\n' + unchanged, kZipCancelled};
     };
     const auto writeError = [&](const QString &error) { return failed(ZipText::tr("Error while writing: %1").arg(error)); };
+
+    // Each pattern's folder is marked as being collected, from before the wait for the
+    // archive's folder until the archive is in place, so that no clearing of that room
+    // begins meanwhile; a room being cleared is not collected. A mark that cannot be made
+    // (no lock folder to be had) does not stop the collection.
+    std::vector<platform::RoomLock> rooms;
+    for (const QString &pattern : request.patterns) {
+        const QString folder = platform::splitPattern(pattern).folder;
+        platform::RoomLock &room = rooms.emplace_back(folder, platform::RoomLock::Use::Collecting);
+        if (room.tryTake() == platform::RoomLock::Attempt::Busy)
+            return failed(ZipText::tr("The folder %1 is being cleared right now.").arg(folder));
+    }
 
     // The archive's folder is locked from before the walk to the final rename, so that a
     // second run into the same archive starts from what this one wrote.
@@ -109,12 +125,15 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
               .arg(counted(write.files, ZipText::tr("file"), ZipText::tr("files")),
                    counted(write.folders, ZipText::tr("folder"), ZipText::tr("folders")),
                    request.archive);
-    if (unreadable.isEmpty())
+    if (unreadable.isEmpty() && write.nameTaken.isEmpty())
         return {ZipOutcome::Written, written, kZipWritten};
-    return {ZipOutcome::WrittenWithGaps,
-            written + u'\n' + ZipText::tr("Not readable and therefore not collected:") + u'\n'
-                + unreadableNames(unreadable),
-            kZipWrittenWithGaps};
+    QString gaps = written;
+    if (!unreadable.isEmpty())
+        gaps += u'\n' + ZipText::tr("Not readable and therefore not collected:") + u'\n' + unreadableNames(unreadable);
+    if (!write.nameTaken.isEmpty())
+        gaps += u'\n' + ZipText::tr("Not collected, as another file has the same name in the archive:") + u'\n'
+                + unreadableNames(write.nameTaken);
+    return {ZipOutcome::WrittenWithGaps, gaps, kZipWrittenWithGaps};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A process starter that starts nothing: it records each start and answers as told.
+// A process starter that starts nothing: it records each start and answers as told; a
+// "started" program ends at the next turn of the event loop with the exit status told.
 
 #include "platform/ProcessStarter.h"
 
@@ -16,8 +17,9 @@ public:
     RecordingStarter();  // puts itself in force
     ~RecordingStarter() override; // brings back the operating system's
 
-    bool startDetached(const QString &program, const QStringList &arguments) override;
+    std::unique_ptr<platform::StartedProgram> start(const QString &program, const QStringList &arguments) override;
 
     bool startSucceeds = true;
+    int exitStatus = 0;
     QList<StartedProgram> started;
 };

@@ -117,33 +117,64 @@ std::optional<ReadableFile> HeldFolder::file(const QString &below, const EntrySt
     const int fd = keepIfSame(openBelow(m_fd, below, O_RDONLY), seen);
     if (fd < 0)
         return std::nullopt;
+    return readable(fd);
+}
+
+std::optional<ReadableFile> HeldFolder::file(const QString &below) const
+{
+    int fd = openBelow(m_fd, below, O_RDONLY);
+    struct stat status {};
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    if (fd < 0)
+        return std::nullopt;
+    return readable(fd);
+}
+
+ReadableFile HeldFolder::readable(int fd)
+{
     // Reading a plain file never waits anyway; blocking reads keep the loop simple.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return ReadableFile(fd);
 }
 
-bool HeldFolder::list(const std::function<void(const ListedEntry &)> &visit) const
+MaybeFailure HeldFolder::list(const std::function<void(const ListedEntry &)> &visit,
+                              const std::function<void(const Failure &)> &unreadable) const
 {
     // A description of its own, so that listing starts at the beginning.
     const int fd = openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return Failure{FailedStep::List, QString(), errno};
     DIR *folder = fdopendir(fd);
     if (!folder) {
+        const int error = errno;
         close(fd);
-        return false;
+        return Failure{FailedStep::List, QString(), error};
     }
-    while (const dirent *entry = readdir(folder)) {
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(folder);
+        if (!entry)
+            break;
         const QByteArrayView name(entry->d_name);
         if (isDotEntry(entry->d_name))
             continue;
         struct stat status {};
-        if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone since the folder was listed
+        if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) // gone since the folder was listed
+                unreadable(Failure{FailedStep::Status, fromNativeName(name), errno});
+            continue;
+        }
         visit(ListedEntry{fromNativeName(name), statusOf(status), qint64(status.st_size), qint64(status.st_mtime)});
     }
+    // A listing that broke off (the share gone away) leaves the folder's other entries unseen.
+    const int error = errno;
     closedir(folder);
-    return true;
+    if (error != 0)
+        return Failure{FailedStep::List, QString(), error};
+    return std::nullopt;
 }
 
 EntryStatus HeldFolder::status() const

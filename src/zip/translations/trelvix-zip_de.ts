@@ -110,5 +110,13 @@ Rückgabewert:
         <source>Not readable and therefore not collected:</source>
         <translation>Nicht lesbar und darum nicht gesammelt:</translation>
     </message>
+    <message>
+        <source>Not collected, as another file has the same name in the archive:</source>
+        <translation>Nicht gesammelt, weil eine andere Datei im Archiv denselben Namen hat:</translation>
+    </message>
+    <message>
+        <source>The folder %1 is being cleared right now.</source>
+        <translation>Der Ordner %1 wird gerade geleert.</translation>
+    </message>
 </context>
 </TS>

@@ -180,9 +180,9 @@ private:
         Slot slot;
         {
             std::unique_lock lock(m_mutex);
-            // The stop is only asked for, never announced: it is looked at a few times a
-            // second, so that copies being prepared are dropped at once, not once the copy
-            // waited for is complete (a large file on a slow share takes many seconds).
+            // The stop is only asked for, never announced: it is looked at every
+            // kStopLookedAt, so that copies being prepared are dropped at once, not once the
+            // copy waited for is complete (a large file on a slow share takes many seconds).
             while (!m_prepared.wait_for(lock, kStopLookedAt,
                                         [&] { return slotOf(copy).ready || m_stopping || m_progress.stopRequested(); })) {
             }

@@ -25,15 +25,21 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -147,6 +153,10 @@ private slots:
     void noFileLandsInTheTeachersFolders();
     void onlyTrustedLinksLeadToAStudentFolder_data();
     void onlyTrustedLinksLeadToAStudentFolder();
+    void copyReadsAndCarriesOnlyWhatItMay_data();
+    void copyReadsAndCarriesOnlyWhatItMay();
+    void stopDuringOneLargeCopyEndsAtTheNextPiece_data();
+    void stopDuringOneLargeCopyEndsAtTheNextPiece();
 };
 
 void TestCopyRun::cleanup() { platform::setFaultInjector({}); }
@@ -529,8 +539,6 @@ void TestCopyRun::hiddenFileThatWillNotGoIsTold()
     QCOMPARE(contentOf(room.path(QStringLiteral("room/PC02"))), QStringList{"a.txt=A"});
 }
 
-QTEST_MAIN(TestCopyRun)
-#include "tst_copy_run.moc"
 
 void TestCopyRun::noFileLandsInTheTeachersFolders_data()
 {
@@ -606,3 +614,174 @@ void TestCopyRun::onlyTrustedLinksLeadToAStudentFolder()
     QCOMPARE(modal.messageTexts(), reached ? QStringList{kCopied}
                                            : (QStringList{noteFor(room, "a.txt", "anna"), failedCopies(1, 3, {notFollowed})}));
 }
+
+void TestCopyRun::copyReadsAndCarriesOnlyWhatItMay_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("subfolder"); // of the teacher's folder the copy is made from
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<uint>("pc01Mode"); // of PC01's a.txt afterwards (its older one was 0664)
+    QTest::addColumn<uint>("pc02Mode"); // of PC02's new a.txt
+    for (const uint mode : {04755u, 02755u, 01777u, 06777u}) {
+        QTest::addRow("the teacher's a.txt of mode %o", mode) << u"source %1"_s.arg(mode, 0, 8) << QString() << true
+                                                              << 0664u << (mode & 0755);
+        QTest::addRow("PC01's older a.txt of mode %o", mode) << u"older %1"_s.arg(mode, 0, 8) << QString() << true
+                                                             << (mode & 0777) << 0644u;
+    }
+    QTest::newRow("the teacher's own link to the source folder") << u"own link"_s << u"aktuell"_s << true << 0664u
+                                                                 << 0644u;
+    QTest::newRow("a student's link as the source file") << u"student's file"_s << u"anna"_s << false << 0664u << 0u;
+    QTest::newRow("a student's link on the way to the source")
+        << u"student's folder"_s << u"abgabe"_s << false << 0664u << 0u;
+}
+
+// What a copy reads and what it carries: no set-user-ID, set-group-ID or sticky bit
+// from the source or from the replaced file, and nothing through a student's link (each
+// copy from there fails and is asked about); the teacher's own link leads where it leads.
+void TestCopyRun::copyReadsAndCarriesOnlyWhatItMay()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, subfolder);
+    QFETCH(bool, copied);
+    QFETCH(uint, pc01Mode);
+    QFETCH(uint, pc02Mode);
+    if (geteuid() != 0)
+        QSKIP("giving a file or a link to another owner takes root");
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    const mode_t earlierUmask = umask(022);
+    const auto umaskBack = qScopeGuard([earlierUmask] { umask(earlierUmask); });
+    const auto native = [&](const QString &relative) { return QFile::encodeName(room.path(relative)); };
+    const auto link = [&](const QString &to, const QString &name, uid_t owner) {
+        QVERIFY(QFile::link(room.path(to), room.path(name)));
+        QCOMPARE(lchown(native(name).constData(), owner, gid_t(-1)), 0);
+    };
+    constexpr uid_t kStudent = 65534;
+    QCOMPARE(chown(native(u"room/PC01/a.txt"_s).constData(), kStudent, kStudent), 0);
+    QCOMPARE(chmod(native(u"room/PC01/a.txt"_s).constData(), 0664), 0);
+    room.writeFile(u"noten.txt"_s, "the grades");
+    QCOMPARE(chmod(native(u"noten.txt"_s).constData(), 0600), 0);
+    const QString mode = situation.section(u' ', 1);
+    if (situation.startsWith(u"source")) {
+        QCOMPARE(chmod(native(u"teacher/a.txt"_s).constData(), mode.toUInt(nullptr, 8)), 0);
+    } else if (situation.startsWith(u"older")) {
+        QCOMPARE(chmod(native(u"room/PC01/a.txt"_s).constData(), mode.toUInt(nullptr, 8)), 0);
+    } else if (situation == u"own link") {
+        room.writeFile(u"2026/a.txt"_s, "A");
+        link(u"2026"_s, u"teacher/aktuell"_s, geteuid());
+    } else if (situation == u"student's file") {
+        room.makeFolder(u"teacher/anna"_s);
+        QCOMPARE(chown(native(u"teacher/anna"_s).constData(), kStudent, kStudent), 0);
+        link(u"noten.txt"_s, u"teacher/anna/a.txt"_s, kStudent);
+    } else {
+        room.writeFile(u"anna/a.txt"_s, "the grades");
+        link(u"anna"_s, u"teacher/abgabe"_s, kStudent);
+    }
+    modal.dialogSteps << copying({"a.txt"}, subfolder);
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    // The folders come in the search's order, in the questions and in the closing message.
+    QStringList told = modal.messageTexts();
+    std::sort(told.begin(), told.end() - 1);
+    if (!copied) {
+        QStringList closing = told.last().split(u'\r');
+        std::sort(closing.begin() + 1, closing.end());
+        told.last() = closing.join(u'\r');
+    }
+    const QString notFollowed = QStringLiteral("  (Verknüpfung wird nicht gefolgt)");
+    const QStringList failed{noteFor(room, "a.txt", "PC01"), noteFor(room, "a.txt", "PC02"),
+                             failedCopies(2, 2, {room.path(u"room/PC01"_s) + notFollowed,
+                                                 room.path(u"room/PC02"_s) + notFollowed})};
+    QCOMPARE(told, copied ? QStringList{kCopied} : failed);
+    QCOMPARE(room.readFile(u"room/PC01/a.txt"_s), copied ? QByteArray("A") : QByteArray("old"));
+    QCOMPARE(contentOf(room.path(u"room/PC02"_s)), copied ? QStringList{u"a.txt=A"_s} : QStringList());
+    struct stat pc01 {}, pc02 {};
+    QCOMPARE(stat(native(u"room/PC01/a.txt"_s).constData(), &pc01), 0);
+    QCOMPARE(pc01.st_mode & 07777, mode_t(pc01Mode));
+    QCOMPARE(pc01.st_uid, kStudent);
+    if (copied) {
+        QCOMPARE(stat(native(u"room/PC02/a.txt"_s).constData(), &pc02), 0);
+        QCOMPARE(pc02.st_mode & 07777, mode_t(pc02Mode));
+    }
+}
+
+void TestCopyRun::stopDuringOneLargeCopyEndsAtTheNextPiece_data()
+{
+    QTest::addColumn<int>("students");
+    QTest::newRow("two student folders") << 2;
+    QTest::newRow("a room of six") << 6;
+}
+
+// A file of many pieces on a share where each piece takes its time: Cancel in the progress
+// window stops every copy in hand at its next piece, not once the copy waited for is
+// complete, and removes what was prepared.
+void TestCopyRun::stopDuringOneLargeCopyEndsAtTheNextPiece()
+{
+    QFETCH(int, students);
+    constexpr qint64 kFileSize = qint64(48) << 20; // 12 pieces or more
+    TestRoom room;
+    ScriptedModal modal;
+    startUp(room, modal);
+    for (int i = 5; i < students + 3; ++i)
+        room.makeFolder(u"room/PC%1"_s.arg(i, 2, 10, QChar(u'0'))); // PC03 is hidden, PC04 a file
+    {
+        QFile film(room.path(u"teacher/film.bin"_s));
+        QVERIFY(film.open(QIODevice::WriteOnly));
+        const QByteArray piece(1 << 20, 'F');
+        for (qint64 written = 0; written < kFileSize; written += piece.size())
+            QCOMPARE(film.write(piece), piece.size());
+    }
+    std::mutex mutex;
+    QHash<QString, int> pieces;         // written into each target
+    QHash<QString, int> piecesAtStop;   // when the stop was asked for
+    std::atomic_bool stopAsked = false;
+    platform::setFaultInjector([&](platform::FileStep step, const QString &target) {
+        if (step == platform::FileStep::MakeUnnamedFile)
+            return EOPNOTSUPP;
+        if (step == platform::FileStep::CopyData) {
+            {
+                const std::lock_guard lock(mutex);
+                ++pieces[target];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return 0;
+    });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        QWidget *window = nullptr;
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            if (shown->isVisible() && shown->objectName() == u"PROGRESS_WINDOW")
+                window = shown;
+        }
+        {
+            const std::lock_guard lock(mutex);
+            if (!window || pieces.isEmpty() || stopAsked)
+                return;
+            piecesAtStop = pieces;
+            stopAsked = true;
+        }
+        stopper.stop();
+        window->findChild<QPushButton *>(u"BTN_CANCEL"_s)->click();
+    });
+    stopper.start(20);
+    modal.dialogSteps << copying({"film.bin"});
+
+    QCOMPARE(RUN_COPY_DIALOG(), IDOK);
+
+    QVERIFY(stopAsked);
+    const std::lock_guard lock(mutex);
+    for (auto copy = pieces.cbegin(); copy != pieces.cend(); ++copy) {
+        // The piece in hand when the stop came is the last.
+        QVERIFY2(copy.value() <= piecesAtStop.value(copy.key()) + 1,
+                 qPrintable(u"%1: %2 pieces, %3 at the stop"_s.arg(copy.key()).arg(copy.value()).arg(piecesAtStop.value(copy.key()))));
+    }
+    QCOMPARE(room.everything().filter(u"/.trelvix-"_s), QStringList());
+    QVERIFY(!room.exists(u"room/PC01/film.bin"_s));
+    QCOMPARE(modal.messageTexts(), QStringList{u"Abgebrochen. Schülerverzeichnisse fertig: 0 von %1"_s.arg(students)});
+}
+
+QTEST_MAIN(TestCopyRun)
+#include "tst_copy_run.moc"

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -227,7 +228,13 @@ private slots:
     void droppedCopyNeverLands();
     void deadProgramLeavesNothingVisible_data();
     void deadProgramLeavesNothingVisible();
-    void leftoversOfAnotherProgramAreRemoved();
+    void copyCarriesNoSetIdBits_data();
+    void copyCarriesNoSetIdBits();
+    void sourceIsReadOnTheTrustedWay_data();
+    void sourceIsReadOnTheTrustedWay();
+    void onlyLeftoversOfEndedProgramsAreRemoved_data();
+    void onlyLeftoversOfEndedProgramsAreRemoved();
+    void twoProgramsCopyIntoOneRoomAtOnce();
     void targetChangedSincePrepareIsJudgedAgain_data();
     void targetChangedSincePrepareIsJudgedAgain();
 
@@ -469,8 +476,6 @@ void TestFileCopy::replacedFileStaysTheStudents_data()
     QTest::addColumn<uint>("expectedOwner");
     QTest::newRow("root: owner, group and mode") << false << uint(kNobody) << 0664u << false << false << uint(kNobody);
     QTest::newRow("root: ACL too") << false << uint(kNobody) << 0664u << true << false << uint(kNobody);
-    QTest::newRow("root: set-group-ID bit after the change of owner")
-        << false << uint(kNobody) << 02775u << false << false << uint(kNobody);
     QTest::newRow("root: no ACL, whatever the folder's default")
         << false << uint(kNobody) << 0640u << false << true << uint(kNobody);
     QTest::newRow("nobody: mode, group and ACL, not the owner")
@@ -717,21 +722,268 @@ void TestFileCopy::deadProgramLeavesNothingVisible()
     QCOMPARE(readFile(student + QStringLiteral("/film.bin")), QByteArray("old"));
 }
 
-// Hidden files of copies that another program left (of this version or an older one) are
-// removed by the first copy into the folder; a folder of such a name and the student's
-// own hidden files stay.
-void TestFileCopy::leftoversOfAnotherProgramAreRemoved()
+void TestFileCopy::copyCarriesNoSetIdBits_data()
 {
-    const QString student = path(QStringLiteral("student"));
-    makeSource(path(QStringLiteral("source/sheet.txt")), "sheet");
-    for (const char *name : {".trelvix-3k9xq0az81mf", ".trelvix-4711.1x2y3z-9qwe8rty", ".notes"})
-        writeFile(student + u'/' + QLatin1String(name), "left behind");
-    QVERIFY(QDir().mkpath(student + QStringLiteral("/.trelvix-folder")));
+    QTest::addColumn<uint>("sourceMode");
+    QTest::addColumn<uint>("targetMode"); // of the student's older file; 0: none there
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<uint>("expectedMode");
+    for (const uint mode : {04755u, 02755u, 01777u, 06777u}) {
+        // A new file: the source's permission bits less the umask (022).
+        QTest::addRow("source %o, new file", mode) << mode << 0u << true << 0755u;
+        // A replaced file: its own permission bits.
+        QTest::addRow("older file %o", mode) << 0644u << mode << true << (mode & 0777);
+    }
+    QTest::newRow("source 6777 over an older file 6777, hidden file") << 06777u << 06777u << false << 0777u;
+    QTest::newRow("source 6777, new hidden file") << 06777u << 0u << false << 0755u;
+    QTest::newRow("older file 2775 of the student's, hidden file") << 0644u << 02775u << false << 0775u;
+}
 
-    QVERIFY(!platform::copyFileReplacing(path(QStringLiteral("source/sheet.txt")), student + QStringLiteral("/sheet.txt")));
+// A student leaves an empty file of mode 6777 under the name of a program the teacher
+// hands out, or the teacher's own program is set-user-ID: no copy runs as the teacher or
+// as the student. The replaced file stays the student's.
+void TestFileCopy::copyCarriesNoSetIdBits()
+{
+    QFETCH(uint, sourceMode);
+    QFETCH(uint, targetMode);
+    QFETCH(bool, unnamed);
+    QFETCH(uint, expectedMode);
+    if (!unnamed)
+        withoutUnnamedFiles();
+    const Umask umaskInForce{022};
+    const QString source = path(u"source/program"_s);
+    const QString target = path(u"student/program"_s);
+    writeFile(source, "#!/bin/sh\n");
+    QCOMPARE(chmod(native(source).constData(), sourceMode), 0);
+    const uid_t owner = geteuid() == 0 ? kNobody : geteuid();
+    if (targetMode != 0) {
+        writeFile(target, QByteArray());
+        QCOMPARE(lchown(native(target).constData(), owner, gid_t(-1)), 0);
+        QCOMPARE(chmod(native(target).constData(), targetMode), 0);
+    }
 
-    QCOMPARE(everythingIn(student),
-             (QStringList{QStringLiteral(".notes"), QStringLiteral(".trelvix-folder"), QStringLiteral("sheet.txt")}));
+    QVERIFY(!platform::copyFileReplacing(source, target));
+
+    const struct stat copy = statusOf(target);
+    QCOMPARE(uint(copy.st_mode & 07777), expectedMode);
+    QCOMPARE(copy.st_uid, targetMode != 0 ? owner : geteuid());
+    QCOMPARE(readFile(target), QByteArray("#!/bin/sh\n"));
+    QCOMPARE(everythingIn(path(u"student"_s)), QStringList{u"program"_s});
+}
+
+void TestFileCopy::sourceIsReadOnTheTrustedWay_data()
+{
+    QTest::addColumn<QString>("way"); // to the source, from the temporary folder
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("the teacher's own link to a source folder") << u"aktuell/sheet.txt"_s << true;
+    QTest::newRow("the teacher's own link as the source") << u"source/teachers-link.txt"_s << true;
+    QTest::newRow("a student's link as the source") << u"anna/loesung.txt"_s << false;
+    QTest::newRow("a student's link on the way to the source") << u"anna/abgabe/sheet.txt"_s << false;
+    QTest::newRow("a student's link at the end of the teacher's") << u"aktuell-anna/sheet.txt"_s << false;
+}
+
+// The teacher hands out a file from a student's folder; the student has swapped it, or a
+// folder on the way to it, for a link to the teacher's grades. The copy fails (the link is
+// not followed, as on the way to a student folder), the student's older file stays, and nothing of
+// the grades is anywhere. The teacher's own links lead where they lead.
+void TestFileCopy::sourceIsReadOnTheTrustedWay()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, copied);
+    if (geteuid() != 0)
+        QSKIP("giving a link to another owner takes root");
+    const auto link = [&](const QString &to, const QString &name, uid_t owner) {
+        QVERIFY(QFile::link(path(to), path(name)));
+        QCOMPARE(lchown(native(path(name)).constData(), owner, gid_t(-1)), 0);
+    };
+    QVERIFY(QDir().mkpath(path(u"2026"_s)) && QDir().mkpath(path(u"grades"_s)) && QDir().mkpath(path(u"anna"_s)));
+    writeFile(path(u"2026/sheet.txt"_s), "the sheet");
+    writeFile(path(u"source/sheet.txt"_s), "the sheet");
+    writeFile(path(u"grades/sheet.txt"_s), "the grades");
+    writeFile(path(u"grades/all.txt"_s), "the grades");
+    QCOMPARE(chmod(native(path(u"grades/all.txt"_s)).constData(), 0600), 0);
+    QCOMPARE(chown(native(path(u"anna"_s)).constData(), kNobody, kNoGroup), 0);
+    link(u"2026"_s, u"aktuell"_s, geteuid());
+    link(u"source/sheet.txt"_s, u"source/teachers-link.txt"_s, geteuid());
+    link(u"grades/all.txt"_s, u"anna/loesung.txt"_s, kNobody);
+    link(u"grades"_s, u"anna/abgabe"_s, kNobody);
+    link(u"anna/abgabe"_s, u"aktuell-anna"_s, geteuid());
+    const QString target = path(u"student/sheet.txt"_s);
+    writeFile(target, "old");
+
+    const platform::MaybeFailure failure = platform::copyFileReplacing(path(way), target);
+
+    QCOMPARE(!failure, copied);
+    QCOMPARE(readFile(target), copied ? QByteArray("the sheet") : QByteArray("old"));
+    if (!copied)
+        QCOMPARE(failure->cause(), platform::FailureCause::LinkNotFollowed);
+    QCOMPARE(everythingIn(path(u"student"_s)), QStringList{u"sheet.txt"_s});
+}
+
+namespace {
+
+// The name of the hidden copy that a program which ended while it prepared a copy into
+// `folder` left there, made by a child process that ends without a word.
+QString hiddenCopyOfAnEndedProgram(const QString &source, const QString &folder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        withoutUnnamedFiles();
+        // Never put in place nor dropped: _exit runs no destructor.
+        const std::optional<platform::PreparedCopy> prepared = readyCopy(platform::prepareCopy(source, folder + u"/left.txt"_s));
+        _exit(prepared ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QString();
+    const QStringList hidden = hiddenCopiesIn(folder);
+    return hidden.size() == 1 ? hidden.first() : QString();
+}
+
+// The start time of process 1 in clock ticks after the boot, in base 36, as a hidden
+// copy's name carries it.
+QString startOfProcessOne()
+{
+    QFile stat(u"/proc/1/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? QString::number(fields.at(19).toULongLong(), 36) : QString();
+}
+
+} // namespace
+
+void TestFileCopy::onlyLeftoversOfEndedProgramsAreRemoved_data()
+{
+    QTest::addColumn<QString>("leftover");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("of a program that ended") << u"ended"_s << true;
+    QTest::newRow("of a program before this machine booted") << u"booted since"_s << true;
+    QTest::newRow("of a process id now another process's") << u"id taken"_s << true;
+    QTest::newRow("of a process still running") << u"running"_s << false;
+    QTest::newRow("of another machine") << u"another machine"_s << false;
+    QTest::newRow("of other process ids (a container)") << u"other ids"_s << false;
+    QTest::newRow("a folder named like a leftover") << u"folder"_s << false;
+    QTest::newRow("a student's file") << u".trelvix-notizen.txt"_s << false;
+    QTest::newRow("of an older version, which names no maker") << u".trelvix-4711.1x2y3z-9qwe8rty"_s << false;
+    QTest::newRow("of a still older version") << u".trelvix-3k9xq0az81mf"_s << false;
+}
+
+// The first copy into a folder removes the hidden copies that programs which have ended
+// left there, and only those: whatever another program may still be writing, or
+// TRELVIX could not have made, stays.
+void TestFileCopy::onlyLeftoversOfEndedProgramsAreRemoved()
+{
+    QFETCH(QString, leftover);
+    QFETCH(bool, removed);
+    const QString student = path(u"student"_s);
+    makeSource(path(u"source/sheet.txt"_s), "sheet");
+    QString name = leftover;
+    if (!leftover.startsWith(u'.')) {
+        const QString ended = hiddenCopyOfAnEndedProgram(path(u"source/sheet.txt"_s), student);
+        QVERIFY(!ended.isEmpty());
+        // ".trelvix-", then machine, boot, process ids, process, start and a random part.
+        QStringList parts = ended.mid(9).split(u'-');
+        QCOMPARE(parts.size(), 6);
+        if (leftover == u"booted since")
+            parts[1] = u"0123456789ab"_s;
+        else if (leftover == u"another machine")
+            parts[0] = u"0123456789ab"_s;
+        else if (leftover == u"other ids")
+            parts[2] = u"1"_s;
+        else if (leftover == u"id taken" || leftover == u"running")
+            parts[3] = u"1"_s;
+        if (leftover == u"id taken")
+            parts[4] = u"1"_s;
+        else if (leftover == u"running")
+            parts[4] = startOfProcessOne();
+        name = u".trelvix-"_s + parts.join(u'-');
+        QVERIFY(QFile::rename(student + u'/' + ended, student + u'/' + name) || name == ended);
+    }
+    if (leftover == u"folder")
+        QVERIFY(QFile::rename(student + u'/' + name, path(u"moved"_s)) && QDir().mkpath(student + u'/' + name));
+    else if (name.startsWith(u".trelvix-") && !QFileInfo::exists(student + u'/' + name))
+        writeFile(student + u'/' + name, "left behind");
+    writeFile(student + u"/.notes"_s, "the student's");
+
+    QVERIFY(!platform::copyFileReplacing(path(u"source/sheet.txt"_s), student + u"/sheet.txt"_s));
+
+    QStringList expected{u".notes"_s, u"sheet.txt"_s};
+    if (!removed)
+        expected.prepend(name);
+    expected.sort();
+    QCOMPARE(everythingIn(student), expected);
+}
+
+// Two teachers copy into one room at once on a share without unnamed files: one program
+// has prepared its copies into every student folder and waits to put them in place while
+// the other copies into the same folders. Neither removes the other's hidden copies, and
+// every copy of both lands.
+void TestFileCopy::twoProgramsCopyIntoOneRoomAtOnce()
+{
+    constexpr int kFolders = 10;
+    QStringList folders;
+    for (int i = 1; i <= kFolders; ++i) {
+        folders << path(u"room/PC%1"_s.arg(i, 2, 10, QChar(u'0')));
+        QVERIFY(QDir().mkpath(folders.last()));
+    }
+    makeSource(path(u"source/a.txt"_s), "the first teacher's sheet");
+    makeSource(path(u"source/b.txt"_s), "the second teacher's sheet");
+    int ready[2];
+    int go[2];
+    QCOMPARE(pipe(ready), 0);
+    QCOMPARE(pipe(go), 0);
+    const auto closePipes = qScopeGuard([&] {
+        for (const int end : {ready[0], ready[1], go[0], go[1]})
+            close(end);
+    });
+
+    const pid_t other = fork();
+    if (other == 0) {
+        withoutUnnamedFiles();
+        std::vector<platform::PreparedCopy> prepared;
+        int failed = 0;
+        for (const QString &folder : folders) {
+            std::optional<platform::PreparedCopy> copy = readyCopy(platform::prepareCopy(path(u"source/a.txt"_s), folder + u"/a.txt"_s));
+            if (copy)
+                prepared.push_back(std::move(*copy));
+            else
+                ++failed;
+        }
+        char signal = '!';
+        if (write(ready[1], &signal, 1) != 1 || read(go[0], &signal, 1) != 1)
+            _exit(100);
+        for (platform::PreparedCopy &copy : prepared)
+            failed += platform::commitCopy(std::move(copy)) ? 1 : 0;
+        _exit(failed);
+    }
+    QVERIFY(other > 0);
+    pollfd prepared{ready[0], POLLIN, 0};
+    const bool otherPrepared = poll(&prepared, 1, 30'000) == 1;
+    int failed = 0;
+    int waitingMeanwhile = 0;
+    if (otherPrepared) {
+        withoutUnnamedFiles();
+        for (const QString &folder : folders) {
+            failed += platform::copyFileReplacing(path(u"source/b.txt"_s), folder + u"/b.txt"_s) ? 1 : 0;
+            waitingMeanwhile += int(hiddenCopiesIn(folder).size());
+        }
+    }
+    const char signal = '!';
+    const bool told = write(go[1], &signal, 1) == 1;
+    int status = 0;
+    QCOMPARE(waitpid(other, &status, 0), other);
+
+    QVERIFY(otherPrepared && told);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0); // the other program's failed copies
+    QCOMPARE(failed, 0);
+    QCOMPARE(waitingMeanwhile, kFolders);
+    for (const QString &folder : folders) {
+        QCOMPARE(everythingIn(folder), (QStringList{u"a.txt"_s, u"b.txt"_s}));
+        QCOMPARE(readFile(folder + u"/a.txt"_s), QByteArray("the first teacher's sheet"));
+    }
 }
 
 void TestFileCopy::targetChangedSincePrepareIsJudgedAgain_data()

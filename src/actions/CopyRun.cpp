@@ -12,6 +12,7 @@
 #include "util/MSG_BOX.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,10 @@ namespace {
 // the copy being written and the folder it lies in; the one it prepared before waits with
 // its folder and, as an unnamed file, the copy (the window is twice the workers).
 constexpr int kDescriptorsPerCopy = 5;
+
+// How often the thread that puts the copies in place looks whether the run is to stop
+// while it waits for the next copy.
+constexpr std::chrono::milliseconds kStopLookedAt{20};
 
 // Asks whether to go on after the copy of `name` into `folder` failed.
 bool goOnAfterFailure(const QString &name, const QString &folder)
@@ -195,7 +200,12 @@ private:
         Slot slot;
         {
             std::unique_lock lock(m_mutex);
-            m_prepared.wait(lock, [&] { return slotOf(copy).ready || m_stopping || m_progress.stopRequested(); });
+            // The stop is only asked for, never announced: it is looked at every
+            // kStopLookedAt, so that copies being prepared are dropped at once, not once the
+            // copy waited for is complete (a large file on a slow share takes many seconds).
+            while (!m_prepared.wait_for(lock, kStopLookedAt,
+                                        [&] { return slotOf(copy).ready || m_stopping || m_progress.stopRequested(); })) {
+            }
             if (!slotOf(copy).ready || m_progress.stopRequested())
                 return std::nullopt;
             slot = std::exchange(slotOf(copy), Slot());

@@ -16,7 +16,7 @@ enum class FileStep {
     DeleteFile,       // removing a file (or a link) from its folder
     RemoveFolder,     // removing an emptied folder
     MakeUnnamedFile,  // making a copy as an unnamed file (EOPNOTSUPP: as a file system without them)
-    CopyData,         // writing a copy's data, asked after the first part has been written
+    CopyData,         // writing a copy's data, asked after each piece has been written
     ReplaceTarget,    // putting a finished copy in place over its target
     RemoveHiddenCopy, // removing the hidden file of a copy that failed or was dropped
     ReadFolder,       // reading a folder's entries, asked once the listing has come to its end

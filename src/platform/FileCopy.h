@@ -28,10 +28,13 @@ namespace platform {
 // ACL where it has one, and the folder's group where the folder is set-group-ID.
 //
 // The target's folder is reached as a student folder is: a link on the way is followed
-// only when root or the account that runs the program owns it.
+// only when root or the account that runs the program owns it. So is the source, a link
+// in its own place included. The copy never carries the set-user-ID, set-group-ID or
+// sticky bit, neither from the source nor from the file it replaces.
 //
 // Fails, saying what failed, where and why, when the source is not a plain file that can
-// be read, when the target's folder cannot be opened or written, is reached only through
+// be read or is reached only through someone else's link, when the target's folder cannot
+// be opened or written, is reached only through
 // someone else's link, or is spared (SparedFolders::sparesStudentFolder), when the target
 // is a folder, or when it is a file without any write bit (a read-only file): the error
 // is ECANCELED when discardPreparedCopies stopped it.
@@ -62,8 +65,8 @@ struct TargetMark {
 // files, the copy is one until its commit links it into the folder: a program that dies
 // leaves nothing behind, and the copy holds a second open descriptor while it waits.
 // Elsewhere it waits in a hidden file beside its target, named ".trelvix-" and a mark of
-// this process; the first copy into a folder removes the hidden files that a program that
-// died left there.
+// the machine, boot and process that made it; the first copy into a folder removes the
+// hidden files whose maker has ended (and nothing else, see removeLeftoversOnce).
 class PreparedCopy {
 public:
     PreparedCopy() = default;

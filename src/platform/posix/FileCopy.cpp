@@ -83,6 +83,12 @@ std::optional<TargetMark> markNow(int folder, const QByteArray &name)
 
 bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// The permission bits a copy may carry: never the set-user-ID, set-group-ID or sticky
+// bit, whether they come from the source or from the file it replaces, as `cp` copies
+// without --preserve. A student's empty file of mode 6777 replaced by the teacher's
+// program would else run as the teacher for the whole class.
+constexpr mode_t kPermissionBits = 0777;
+
 // A new file in `folder` for the copy: unnamed where the file system offers it, else a
 // hidden file under a new name (O_EXCL makes sure nothing already there, a link a student
 // planted under a guessed name, is opened instead). It is made as `cp` makes a new file:
@@ -121,7 +127,7 @@ std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folde
 }
 
 // Looked at after every piece of the data: whether the copy is to stop (ECANCELED), and
-// once, after the first piece, whether the fault injector makes it fail.
+// whether the fault injector makes it fail (or makes the piece take its time).
 class PieceCheck {
 public:
     PieceCheck(const QString &target, const std::atomic_bool *stop, std::uint64_t generation)
@@ -140,20 +146,16 @@ public:
     {
         if (stopped())
             return false;
-        if (m_asked)
-            return true;
-        m_asked = true;
         const int fault = injectedFault(FileStep::CopyData, m_target);
         if (fault != 0)
             errno = fault;
-        return fault == 0;
+        return fault == 0 && !stopped();
     }
 
 private:
     const QString &m_target;
     const std::atomic_bool *m_stop;
     const std::uint64_t m_generation;
-    bool m_asked = false;
 };
 
 bool kernelCannotCopy(int error)
@@ -294,13 +296,13 @@ void takeOverAcl(int file, int folder, const QByteArray &name)
 }
 
 // A replaced file stays the student's: the copy takes over the target's owner, group and
-// ACL where it may, and its mode (set last, since a change of owner clears the
-// set-user-ID and set-group-ID bits, and the mode and the ACL's mask are one).
+// ACL where it may, and its permission bits (set last, since the mode and the ACL's mask
+// are one).
 bool takeOverTarget(int file, int folder, const QByteArray &name, const struct stat &target)
 {
     takeOverOwner(file, target);
     takeOverAcl(file, folder, name);
-    return fchmod(file, target.st_mode & 07777) == 0;
+    return fchmod(file, target.st_mode & kPermissionBits) == 0;
 }
 
 bool keepSourceTime(int file, const struct stat &source)
@@ -401,8 +403,10 @@ void PreparedCopy::release()
 Outcome<PreparedCopy> PreparedCopySteps::prepare(const QString &source, const QString &target,
                                                  const std::atomic_bool *stop, const SparedFolders &spared)
 {
+    // The source is reached as a student folder is: a link a student made, on the way or
+    // in the file's place, leads nowhere (the teacher's own links lead where they lead).
     // O_NONBLOCK: a pipe put where the source was must not hold the copy run up.
-    const Descriptor from(open(toNativeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor from(openOnTrustedWay(AT_FDCWD, toNativeName(source), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat sourceStatus {};
     if (!from.isOpen())
         return systemFailure(FailedStep::Open, source);
@@ -434,7 +438,7 @@ Outcome<PreparedCopy> PreparedCopySteps::prepare(const QString &source, const QS
     if (check.stopped())
         return systemFailure(FailedStep::Write, target);
     std::optional<TemporaryFile> temporary =
-        createTemporary(folder, prepared.m_folder, target, sourceStatus.st_mode & 0777);
+        createTemporary(folder, prepared.m_folder, target, sourceStatus.st_mode & kPermissionBits);
     if (!temporary)
         return systemFailure(FailedStep::Write, target);
     const int copy = temporary->file;

@@ -5,12 +5,16 @@
 #include "platform/FileCopy.h"
 #include "platform/NativeName.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -19,6 +23,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +38,21 @@ constexpr QByteArrayView kHiddenPrefix = ".trelvix-";
 constexpr std::chrono::milliseconds kRemovalWaits[] = {std::chrono::milliseconds(20), std::chrono::milliseconds(100),
                                                        std::chrono::milliseconds(400)};
 
+// Who made a hidden copy, told by its name, so that another program that finds it can tell
+// whether its maker still runs: the machine (a hash of its machine id and host name), the
+// boot of its kernel (a hash of the boot id), the namespace its process ids count in, and
+// the process (its id and its start time after the boot, which no later process of the
+// same boot shares).
+struct Maker {
+    QByteArray host;
+    QByteArray boot;
+    QByteArray processIds;
+    QByteArray process;
+    QByteArray started;
+
+    bool operator==(const Maker &) const = default;
+};
+
 struct Record {
     std::mutex mutex;
     std::atomic<std::uint64_t> generation{1};
@@ -41,7 +61,7 @@ struct Record {
     std::vector<QByteArray> left;                            // full names that stayed
     std::set<std::tuple<QByteArray, dev_t, ino_t>> searchedFolders; // by path, as inodes are reused
     pid_t markedProcess = 0;
-    QByteArray processMark;
+    Maker maker;
 };
 
 // Never destroyed: a run stopped while the program exits (the display lost) still drops
@@ -52,17 +72,118 @@ Record &record()
     return *theRecord;
 }
 
-// The process id and a random part: a forked child gets a mark of its own.
-QByteArray processMark()
+QByteArray firstLineOf(const char *file)
+{
+    QFile opened(QString::fromLatin1(file));
+    return opened.open(QIODevice::ReadOnly) ? opened.readLine(4096).trimmed() : QByteArray();
+}
+
+// 12 hexadecimal digits that stand for `identity` and tell nothing of it.
+QByteArray shortHash(const QByteArray &identity)
+{
+    return QCryptographicHash::hash("trelvix hidden copy\n" + identity, QCryptographicHash::Sha256).toHex().left(12);
+}
+
+QByteArray inBase36(qulonglong number) { return QByteArray::number(number, 36); }
+
+// The start time of process `process` in clock ticks after the boot, in base 36; empty
+// when it cannot be read (no such process, or one this account may not look at).
+QByteArray startOf(const QByteArray &process)
+{
+    const QByteArray stat = firstLineOf(("/proc/" + process + "/stat").constData());
+    // The command name, in parentheses, may hold blanks: the fields are counted after it.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return QByteArray();
+    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+    constexpr qsizetype kStartTime = 19; // field 22 of the line, the 20th after the name
+    bool isNumber = false;
+    const qulonglong ticks = fields.size() > kStartTime ? fields.at(kStartTime).toULongLong(&isNumber) : 0;
+    return isNumber ? inBase36(ticks) : QByteArray();
+}
+
+Maker thisProcess()
+{
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const QByteArray bootId = firstLineOf("/proc/sys/kernel/random/boot_id");
+    const QByteArray machineId = firstLineOf("/etc/machine-id");
+    struct stat processIds {};
+    stat("/proc/self/ns/pid", &processIds);
+    const QByteArray process = QByteArray::number(qulonglong(getpid()));
+    // Without a machine id a later boot cannot tell the machine again: each boot is a
+    // machine of its own then.
+    return {shortHash((machineId.isEmpty() ? bootId : machineId) + '\n' + host), shortHash(bootId),
+            inBase36(qulonglong(processIds.st_ino)), inBase36(qulonglong(getpid())), startOf(process)};
+}
+
+// This process's maker mark, found anew in a forked child.
+Maker ownMaker()
 {
     Record &r = record();
     const std::lock_guard lock(r.mutex);
     if (r.markedProcess != getpid()) {
         r.markedProcess = getpid();
-        r.processMark = QByteArray::number(qulonglong(r.markedProcess), 36) + '.'
-                        + QByteArray::number(QRandomGenerator::global()->generate(), 36) + '-';
+        r.maker = thisProcess();
     }
-    return r.processMark;
+    return r.maker;
+}
+
+QByteArray nameFor(const Maker &maker, quint64 random)
+{
+    return kHiddenPrefix.toByteArray() + maker.host + '-' + maker.boot + '-' + maker.processIds + '-' + maker.process
+           + '-' + (maker.started.isEmpty() ? QByteArray("0") : maker.started) + '-' + inBase36(random);
+}
+
+bool isBase36(QByteArrayView part, qsizetype exactSize = 0)
+{
+    if (part.isEmpty() || (exactSize > 0 && part.size() != exactSize) || part.size() > 13)
+        return false;
+    for (const char c : part) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// The maker of the hidden copy `name`; nothing when TRELVIX could not have made that name
+// (a student's ".trelvix-notizen.txt", a hidden copy of an older version, which carries no
+// maker).
+std::optional<Maker> makerOf(QByteArrayView name)
+{
+    if (!name.startsWith(kHiddenPrefix))
+        return std::nullopt;
+    const QList<QByteArray> parts = name.sliced(kHiddenPrefix.size()).toByteArray().split('-');
+    if (parts.size() != 6 || !isBase36(parts[0], 12) || !isBase36(parts[1], 12))
+        return std::nullopt;
+    for (const QByteArray &part : parts) {
+        if (!isBase36(part))
+            return std::nullopt;
+    }
+    return Maker{parts[0], parts[1], parts[2], parts[3], parts[4] == "0" ? QByteArray() : parts[4]};
+}
+
+// Whether the program that made a hidden copy has ended, as far as this machine can tell:
+// this machine has booted since, or the process is gone from this boot (no process of
+// that id, or one started at another time). A copy made on another machine, or in other
+// process ids (another container), is never judged ended: its maker may be writing it.
+bool makerHasEnded(const Maker &maker, const Maker &own)
+{
+    if (maker.host != own.host)
+        return false;
+    if (maker.boot != own.boot)
+        return true;
+    if (maker.processIds != own.processIds || maker == own)
+        return false;
+    bool isNumber = false;
+    const qulonglong process = maker.process.toULongLong(&isNumber, 36);
+    if (!isNumber || process == 0 || process > qulonglong(std::numeric_limits<pid_t>::max()))
+        return false;
+    if (kill(pid_t(process), 0) != 0 && errno == ESRCH)
+        return true;
+    // The process exists: it is the maker unless it began at another time.
+    const QByteArray started = startOf(QByteArray::number(process));
+    return !started.isEmpty() && !maker.started.isEmpty() && started != maker.started;
 }
 
 QByteArray fullName(const QByteArray &folderPath, const QByteArray &name)
@@ -98,10 +219,7 @@ void removeWithPatience(int folder, const QByteArray &folderPath, const QByteArr
 
 } // namespace
 
-QByteArray newHiddenName()
-{
-    return kHiddenPrefix.toByteArray() + processMark() + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-}
+QByteArray newHiddenName() { return nameFor(ownMaker(), QRandomGenerator::global()->generate64()); }
 
 void removeLeftoversOnce(int folder, const QByteArray &folderPath)
 {
@@ -115,7 +233,7 @@ void removeLeftoversOnce(int folder, const QByteArray &folderPath)
             return;
     }
     const int failure = errno;
-    const QByteArray own = kHiddenPrefix.toByteArray() + processMark();
+    const Maker own = ownMaker();
     const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *entries = listing >= 0 ? fdopendir(listing) : nullptr;
     if (!entries) {
@@ -125,9 +243,10 @@ void removeLeftoversOnce(int folder, const QByteArray &folderPath)
         return;
     }
     while (const dirent *entry = readdir(entries)) {
-        const QByteArrayView name(entry->d_name);
-        // Only files and links: a folder of that name is nobody's leftover.
-        if (name.startsWith(kHiddenPrefix) && !name.startsWith(own) && entry->d_type != DT_DIR)
+        // Only files and links: a folder of that name is nobody's leftover (and unlinkat
+        // without AT_REMOVEDIR removes none).
+        const std::optional<Maker> maker = makerOf(entry->d_name);
+        if (maker && entry->d_type != DT_DIR && makerHasEnded(*maker, own))
             unlinkat(dirfd(entries), entry->d_name, 0);
     }
     closedir(entries);

@@ -11,14 +11,19 @@
 
 namespace platform {
 
-// A new name for a hidden file: ".trelvix-", the mark of this process, and a random part.
+// A new name for a hidden file: ".trelvix-", the mark of the program that makes it, and
+// a random part. The mark tells the machine (a hash of its machine id and host name), the
+// kernel's boot (a hash of its boot id), the namespace of process ids, the process id and
+// the process's start time, each part after a "-":
+// ".trelvix-HHHHHHHHHHHH-BBBBBBBBBBBB-N-P-T-R" (hexadecimal and base 36 digits).
 QByteArray newHiddenName();
 
 // Removes, the first time this process copies into `folder` (open, O_PATH is enough; its
-// path is `folderPath`), the
-// hidden files that other processes left there: names that begin with ".trelvix-" but do
-// not carry this process's mark. A process that is still copying there itself keeps its
-// own.
+// path is `folderPath`), the hidden files that programs which have ended left there: names
+// of the form above whose maker this machine can tell is gone (this machine booted since,
+// or the process has ended). Nothing else is touched: a hidden file of a program still
+// running, here or on another machine, another program's or a student's file whose name
+// merely begins with ".trelvix-", nor a folder.
 void removeLeftoversOnce(int folder, const QByteArray &folderPath);
 
 // Removes the hidden file `name` of `folder` (whose path is `folderPath`; the path alone

@@ -50,12 +50,16 @@ bool readLink(int link, qint64 size, QByteArray &target)
 
 } // namespace
 
-int openFolderOnTrustedWay(int at, const QByteArray &path, int flags)
+// Walks `path` from `at` one name at a time. At its end stands a folder, opened by
+// `flags` (with O_DIRECTORY, only a folder may stand there), or another entry that is no
+// link, opened by `flags` from the folder that holds it without following anything.
+int openOnTrustedWay(int at, const QByteArray &path, int flags)
 {
     if (path.isEmpty()) {
         errno = ENOENT;
         return -1;
     }
+    flags &= ~O_NOFOLLOW;
     Descriptor folder = path.startsWith('/') ? openRoot() : Descriptor(openat(at, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     QList<QByteArray> toWalk;
     pushNames(toWalk, path);
@@ -73,8 +77,13 @@ int openFolderOnTrustedWay(int at, const QByteArray &path, int flags)
             continue;
         }
         if (!S_ISLNK(status.st_mode)) {
-            errno = ENOTDIR;
-            return -1;
+            if (!toWalk.isEmpty() || (flags & O_DIRECTORY)) {
+                errno = ENOTDIR;
+                return -1;
+            }
+            // Opened anew by its name without following it: should a link have taken
+            // its place meanwhile, the open fails.
+            return openat(folder.get(), name.constData(), flags | O_NOFOLLOW);
         }
         if (!mayFollow(status)) {
             errno = ELOOP; // a link that is not followed, as O_NOFOLLOW tells it
@@ -93,7 +102,12 @@ int openFolderOnTrustedWay(int at, const QByteArray &path, int flags)
     }
     if (!folder.isOpen())
         return -1;
-    return openat(folder.get(), ".", flags | O_DIRECTORY);
+    return openat(folder.get(), ".", flags);
+}
+
+int openFolderOnTrustedWay(int at, const QByteArray &path, int flags)
+{
+    return openOnTrustedWay(at, path, flags | O_DIRECTORY);
 }
 
 } // namespace platform

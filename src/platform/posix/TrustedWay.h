@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The way to a student folder, and the one rule for the links on it.
+// The way to a student folder and to a copy's source, and the one rule for the links on it.
 //
 // A link on the way is followed only when root or the account that runs the program owns
 // it, the rule the kernel applies in folders everyone may write (fs.protected_symlinks).
@@ -24,5 +24,11 @@ namespace platform {
 // someone else owns or after too many links, ENOTDIR when it ends at something else than
 // a folder.
 int openFolderOnTrustedWay(int at, const QByteArray &path, int flags);
+
+// Opens whatever `path` names, a file or a folder, as openFolderOnTrustedWay opens a
+// folder: the rule holds for every link on the way and for a link at its end, so that a
+// file a copy reads is one the program could also have written to. `flags` as for
+// openat; a link the rule allows at the end is followed, whatever O_NOFOLLOW says.
+int openOnTrustedWay(int at, const QByteArray &path, int flags);
 
 } // namespace platform

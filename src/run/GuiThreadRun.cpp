@@ -69,7 +69,7 @@ public:
     void wake() { m_wakeup.wake(); }
 
     // GUI thread: whether a question of the work is open.
-    bool asking() const { return m_serving; }
+    bool asking() const { return m_asking; }
 
     // GUI thread: runs the work's thread's loop until the work has ended, and shows
     // what changed last.
@@ -96,11 +96,8 @@ private:
     // is open: that one only shows what changed.
     void serve()
     {
-        if (!m_serving) {
-            m_serving = true;
+        if (!m_asking)
             askWaitingQuestion();
-            m_serving = false;
-        }
         // A wake-up left over from the end of the run, served while a closing message is
         // open, shows nothing: what the run showed is put away by then.
         if (m_changed && m_loop)
@@ -118,7 +115,9 @@ private:
         }
         if (!question)
             return;
+        m_asking = true;
         (*question)();
+        m_asking = false;
         {
             const std::lock_guard lock(m_mutex);
             m_question = nullptr;
@@ -128,7 +127,7 @@ private:
 
     const std::function<void()> m_changed;
     QEventLoop *m_loop = nullptr;
-    bool m_serving = false; // a question is open
+    bool m_asking = false; // a question of the work is open
 
     std::mutex m_mutex;
     std::condition_variable m_settled; // a question was answered or abandoned, or the work ended

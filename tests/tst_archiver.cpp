@@ -714,6 +714,18 @@ void TestArchiver::collectsUnderAProcessLimit()
     const auto [program, arguments]
         = archiverAs(room, kLimitedAccount, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
 
+    // The leak checker looks at the program's end from a thread of its own, which the
+    // limit refuses.
+    const bool sanitizerOptionsSet = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_leaks=0");
+    const auto restoreOptions = qScopeGuard([&] {
+        if (!sanitizerOptionsSet)
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", sanitizerOptions);
+    });
+
     const ArchiverRun run = runProgram(u"prlimit"_s, QStringList{u"--nproc=%1"_s.arg(processes), program} + arguments);
 
     QCOMPARE(run.exitCode, 0);

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Package lists shared by the scripts (sourced, not run).
 # xvfb: a test ends the program by taking its X server away during a run.
+# dbus-x11, at-spi2-core: the session bus and the accessibility bus of a teacher's desktop,
+# which the program then talks to on an X display, so that the tests see that machine.
 BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                 qt6-tools-dev qt6-l10n-tools libzip-dev qt6-translations-l10n fonts-dejavu-core
-                fonts-liberation scdoc xvfb)
+                fonts-liberation scdoc xvfb dbus-x11 at-spi2-core)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb xdotool)
 BENCH_PACKAGES=(hyperfine time python3 bc zip fuse3 libfuse3-dev sshfs openssh-server openssh-client)

@@ -241,6 +241,8 @@ private slots:
     void onlyTrustedLinksLeadToAStudentFolder_data();
     void onlyTrustedLinksLeadToAStudentFolder();
     void manyLinkedStudentFoldersAreAllCollected();
+    void collectsUnderAProcessLimit_data();
+    void collectsUnderAProcessLimit();
     void twoRunsIntoOneArchiveKeepBoth_data();
     void twoRunsIntoOneArchiveKeepBoth();
     void leftoversOfAKilledRunAreRemoved_data();
@@ -692,6 +694,51 @@ void TestArchiver::manyLinkedStudentFoldersAreAllCollected()
     QCOMPARE(run.message, u"2000 Dateien aus 2000 Ordnern in %1 gesammelt."_s.arg(archive));
     QCOMPARE(archiveEntries(archive).size(), kFolders);
     QCOMPARE(entryContent(archive, u"PC1999/arbeit.doc"_s), "1999");
+}
+
+void TestArchiver::collectsUnderAProcessLimit_data()
+{
+    QTest::addColumn<int>("processes"); // the archiver's threads, its own included
+    QTest::newRow("its own thread alone") << 1;
+    QTest::newRow("fewer walkers than it wants") << 4;
+}
+
+// A school's machine that limits the processes of an account: the archiver walks the
+// student folders with the threads it may start, down to its own alone, and writes the
+// whole archive. It runs as an account no other test runs as, since the limit counts
+// every process of the account.
+void TestArchiver::collectsUnderAProcessLimit()
+{
+    QFETCH(int, processes);
+    if (::geteuid() != 0)
+        QSKIP("an account of its own needs root to be staged");
+    constexpr int kLimitedAccount = 65530;
+    TestRoom room;
+    fillRoom(room, 12);
+    QVERIFY(!shareTeacherFolder(room).isEmpty());
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const SharedSuppressions suppressions(room.programFolder());
+    const auto [program, arguments]
+        = archiverAs(room, kLimitedAccount, {u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s});
+
+    // The leak checker looks at the program's end from a thread of its own, which the
+    // limit refuses.
+    const bool sanitizerOptionsSet = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_leaks=0");
+    const auto restoreOptions = qScopeGuard([&] {
+        if (!sanitizerOptionsSet)
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", sanitizerOptions);
+    });
+
+    const ArchiverRun run = runProgram(u"prlimit"_s, QStringList{u"--nproc=%1"_s.arg(processes), program} + arguments);
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.message, u"120 Dateien aus 12 Ordnern in %1 gesammelt."_s.arg(archive));
+    QCOMPARE(archiveEntries(archive).size(), 120);
+    QCOMPARE(entryContent(archive, u"PC12/arbeit9.doc"_s), QByteArray(64 * 1024, 'w'));
 }
 
 void TestArchiver::twoRunsIntoOneArchiveKeepBoth_data()

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program ended from outside during a run, as the end of a session ends it: by a
-// signal from another process, or by its display going away. The run stops as Cancel
-// stops it, leaves nothing hidden in the student folders, and the program ends. The
-// program runs as a process of its own on a private X server.
+// The program ended from outside, as the end of a session ends it: by a signal from
+// another process, or by its display going away. During a run, the run stops as Cancel
+// stops it, leaves nothing hidden in the student folders, and the program ends; at its
+// start-up, with the language window or a message open, it ends at once. The program runs
+// as a process of its own on a private X server.
 
 #include "support/TeacherSteps.h"
 #include "support/TestRoom.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -50,22 +53,28 @@ private:
     QString m_display;
 };
 
-bool startedOn(QProcess &program, const QString &display, const TestRoom &room, bool copying)
+bool startedOn(QProcess &program, const QString &display, const QString &driver, const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TRELVIX_BIN_DIR "/interrupted_run"),
-                  {room.programPath(), copying ? QStringLiteral("copy") : QStringLiteral("clear")});
+    program.start(QStringLiteral(TRELVIX_BIN_DIR "/") + driver, arguments);
     return program.waitForStarted(kPatience);
 }
 
-bool runUnderway(QProcess &program)
+bool runStartedOn(QProcess &program, const QString &display, const TestRoom &room, bool copying)
+{
+    return startedOn(program, display, QStringLiteral("interrupted_run"),
+                     {room.programPath(), copying ? QStringLiteral("copy") : QStringLiteral("clear")});
+}
+
+// Whether the program said `word` on its standard output.
+bool said(QProcess &program, const QByteArray &word)
 {
     while (program.waitForReadyRead(kPatience)) {
-        if (program.readAll().contains("underway"))
+        if (program.readAll().contains(word))
             return true;
     }
     return false;
@@ -80,6 +89,8 @@ class TestInterruptedProgram : public QObject {
 private slots:
     void runStopsAndProgramEnds_data();
     void runStopsAndProgramEnds();
+    void startUpEndsAtOnce_data();
+    void startUpEndsAtOnce();
 };
 
 void TestInterruptedProgram::runStopsAndProgramEnds_data()
@@ -106,8 +117,8 @@ void TestInterruptedProgram::runStopsAndProgramEnds()
     XServer server;
     QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
     QProcess program;
-    QVERIFY(startedOn(program, server.display(), room, copying));
-    QVERIFY(runUnderway(program));
+    QVERIFY(runStartedOn(program, server.display(), room, copying));
+    QVERIFY(said(program, "underway"));
 
     if (signalNumber != 0)
         QCOMPARE(kill(pid_t(program.processId()), signalNumber), 0);
@@ -128,6 +139,43 @@ void TestInterruptedProgram::runStopsAndProgramEnds()
         changed += !copying && !room.exists(folder + QStringLiteral("/work.txt"));
     }
     QVERIFY2(changed < kRoomSize, qPrintable(QString::number(changed)));
+}
+
+void TestInterruptedProgram::startUpEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("languageWindow"); // else the message that the INI file is missing
+    QTest::addColumn<int>("signalNumber");
+
+    const std::pair<int, const char *> signalsFromOutside[]{{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto &[signalNumber, signalName] : signalsFromOutside) {
+        QTest::addRow("the language window, %s", signalName) << true << signalNumber;
+        QTest::addRow("a start-up message, %s", signalName) << false << signalNumber;
+    }
+}
+
+// The language window, or a message at start-up, is open when the signal comes: nothing
+// is to be cleaned up yet, and the program ends at once, as the signal ends a program.
+void TestInterruptedProgram::startUpEndsAtOnce()
+{
+    QFETCH(bool, languageWindow);
+    QFETCH(int, signalNumber);
+    TestRoom room;
+    if (languageWindow) {
+        room.writeStandardIni();
+        QVERIFY(QFile::copy(QStringLiteral(TRELVIX_SOURCE_DIR "/languages/ENGLISH.MSG"),
+                            room.path(QStringLiteral("program/ENGLISH.MSG"))));
+    }
+    XServer server;
+    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
+    QProcess program;
+    QVERIFY(startedOn(program, server.display(), QStringLiteral("interrupted_start"), {room.programPath()}));
+    QVERIFY(said(program, "open"));
+
+    QCOMPARE(kill(pid_t(program.processId()), signalNumber), 0);
+
+    QVERIFY(program.waitForFinished(kPatience));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), signalNumber);
 }
 
 QTEST_MAIN(TestInterruptedProgram)

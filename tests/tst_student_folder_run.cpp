@@ -21,7 +21,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -115,6 +118,7 @@ private slots:
     void newsIsShownOnlyWhileTheRunLasts();
     void windowStaysAliveDuringALongRun_data();
     void windowStaysAliveDuringALongRun();
+    void questionStaysAboveTheProgressWindow();
     void interruptedLikeOneWorker_data();
     void interruptedLikeOneWorker();
     void failureInTheWorkEndsWithAMessage_data();
@@ -244,6 +248,53 @@ void TestStudentFolderRun::windowStaysAliveDuringALongRun()
     QCOMPARE(modal.messageTexts(), QStringList{endMessage});
     QCOMPARE(QDir(room.path(QStringLiteral("room/PC02"))).entryList(QDir::Files).join(u','), pc02Afterwards);
     QVERIFY(window.isVisible());
+}
+
+// The work asks a question at once, and it is still open when the progress window's
+// second is over (the toolkit's real message box, whose event loop runs that second's
+// timer): the question stays the window on top until it is answered, and the progress
+// window comes up only after it.
+void TestStudentFolderRun::questionStaysAboveTheProgressWindow()
+{
+    const Watchdog watchdog("the question in the first second");
+    QWidget mainWindow;
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QElapsedTimer sinceStart;
+    std::atomic<bool> progressShown = false;
+    QWidget *questionSeen = nullptr;
+    bool progressSeenOverTheQuestion = false;
+    bool questionStayedActive = true;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget *question = QApplication::activeModalWidget();
+        if (question && question->inherits("QMessageBox")) {
+            questionSeen = question;
+            progressSeenOverTheQuestion |= visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW")) != nullptr;
+            // Long past the progress window's second: its timer has fired in the box's loop.
+            if (sinceStart.elapsed() > 1500) {
+                questionStayedActive = QApplication::activeModalWidget() == question;
+                static_cast<QMessageBox *>(question)->accept();
+            }
+        } else if (questionSeen && visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW"))) {
+            progressShown = true;
+        }
+    });
+    look.start(20);
+    sinceStart.start();
+
+    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
+        progress.setFolderCount(1);
+        MSG_BOX(QStringLiteral("Weiter?"), util::kProgramCaption, MB_OK);
+        for (int waited = 0; !progressShown && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+
+    QCOMPARE(outcome.end, RunEnd::Completed);
+    QVERIFY(questionSeen);
+    QVERIFY(!progressSeenOverTheQuestion);
+    QVERIFY(questionStayedActive);
+    QVERIFY(progressShown);
 }
 
 namespace {

@@ -26,9 +26,9 @@ void ProgressWindow::showState(const FolderProgress::State &state)
     count.replace(QStringLiteral("%1"), QString::number(state.foldersDone));
     count.replace(QStringLiteral("%2"), QString::number(state.folderCount));
     LAB_PROGRESS_COUNT->setText(count);
-    PROGRESS_BAR->setAccessibleName(count);
-    PROGRESS_BAR->setRange(0, int(state.folderCount));
-    PROGRESS_BAR->setValue(int(state.foldersDone));
+    BAR_PROGRESS_COUNT->setAccessibleName(count);
+    BAR_PROGRESS_COUNT->setRange(0, int(state.folderCount));
+    BAR_PROGRESS_COUNT->setValue(int(state.foldersDone));
     const QString name = QFileInfo(state.current).fileName();
     LAB_PROGRESS_FOLDER->setText(state.current.isEmpty() ? QString() : GET_TEXT(1521) + u' ' + name);
 }

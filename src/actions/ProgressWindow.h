@@ -11,7 +11,7 @@
 
 #include <functional>
 
-// The lines (LAB_PROGRESS_COUNT, PROGRESS_BAR, LAB_PROGRESS_FOLDER) are the members the
+// The lines (LAB_PROGRESS_COUNT, BAR_PROGRESS_COUNT, LAB_PROGRESS_FOLDER) are the members the
 // form file declares, in a sunken panel that keeps the window apart from the main window
 // under it also where the desktop draws no frame; BTN_CANCEL stands below it.
 class ProgressWindow : public QDialog, public Ui::ProgressWindow {

@@ -60,19 +60,29 @@ RunOutcome runOverStudentFolders(const std::function<void(FolderProgress &progre
     const toolkit::OverrideCursor busy(Qt::WaitCursor);
     std::unique_ptr<ProgressWindow> window;
     std::unique_ptr<FolderProgress> progress;
+    bool windowDue = false; // its second is over, but a question was open
+    std::function<void()> showWindow;
     run::GuiThreadRun workRun([&] {
         if (window)
             window->showState(progress->state());
+        else if (windowDue && !workRun.questionOpen())
+            showWindow();
     });
     progress = std::make_unique<FolderProgress>(workRun);
-    QTimer showWindow;
-    showWindow.setSingleShot(true);
-    QObject::connect(&showWindow, &QTimer::timeout, [&] {
+    // A question stays on top until it is answered: the window comes up after it.
+    showWindow = [&] {
+        if (workRun.questionOpen()) {
+            windowDue = true;
+            return;
+        }
         window = std::make_unique<ProgressWindow>(mainWindow(), [&] { workRun.requestStop(run::Stop::Cancel); });
         window->showState(progress->state());
         window->show();
-    });
-    showWindow.start(kQuietMilliseconds);
+    };
+    QTimer quietTime;
+    quietTime.setSingleShot(true);
+    QObject::connect(&quietTime, &QTimer::timeout, [&] { showWindow(); });
+    quietTime.start(kQuietMilliseconds);
 
     RunOutcome outcome;
     try {
@@ -80,6 +90,7 @@ RunOutcome runOverStudentFolders(const std::function<void(FolderProgress &progre
         outcome.end = endOf(workRun.stop());
     } catch (...) {
         outcome.end = RunEnd::Failed;
+        quietTime.stop();
         window.reset();
         MSG_BOX(failureMessage(std::current_exception()), util::kProgramCaption, MB_OK);
     }

@@ -3,7 +3,8 @@
 // A run over the student folders as the teacher sees it: the work goes on off the GUI
 // thread, so the windows keep painting, under the wait cursor; the questions it asks come
 // up as always; when it lasts longer than about a second, the progress window shows how
-// far it has come, and offers to cancel, until it ends.
+// far it has come, and offers to cancel, until it ends. A question open when that second
+// is over stays on top: the progress window comes up once it is answered.
 
 #include "actions/FolderProgress.h"
 

@@ -2,49 +2,31 @@
 #include "run/GuiThreadRun.h"
 
 #include "platform/Modal.h"
+#include "platform/Wakeup.h"
 #include "run/HeldActions.h"
+#include "run/Workers.h"
 
 #include <QEventLoop>
-#include <QSocketNotifier>
+#include <QScopeGuard>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <condition_variable>
-#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
-#include <optional>
-#include <system_error>
 #include <utility>
-#include <thread>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace run {
 
 // What the work's thread and the GUI thread share: the question waiting to be asked and
 // whether the work has ended, guarded by a standard mutex so that the thread sanitizer
-// sees every hand-over. The work's thread wakes the GUI thread through an event counter
-// the GUI thread's event loop watches; several wake-ups before it looks count as one, and
-// the GUI thread takes the state as it finds it.
+// sees every hand-over. The work's thread wakes the GUI thread (platform/Wakeup.h);
+// several wake-ups before it looks count as one, and the GUI thread takes the state as it
+// finds it.
 class GuiThreadRun::Handover {
 public:
     explicit Handover(std::function<void()> changed)
         : m_changed(std::move(changed))
-        , m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
-        if (m_wakeFd < 0)
-            return; // no descriptor to be had: the wake-ups go as queued calls
-        m_wakeNotifier.emplace(m_wakeFd, QSocketNotifier::Read);
-        QObject::connect(&*m_wakeNotifier, &QSocketNotifier::activated, [this] { serve(); });
-    }
-    ~Handover()
-    {
-        m_wakeNotifier.reset();
-        if (m_wakeFd >= 0)
-            close(m_wakeFd);
     }
     Handover(const Handover &) = delete;
     Handover &operator=(const Handover &) = delete;
@@ -73,23 +55,21 @@ public:
 
     // Any thread but the work's, while the GUI thread serves no more (the program is
     // ending): the question waiting, and every later one, is left unasked, so that it keeps
-    // the answer it would get once the run is to stop. Waits at most `patience` for the
-    // work to end; whether it has.
-    bool abandonAndWaitForTheEnd(std::chrono::seconds patience)
+    // the answer it would get once the run is to stop. Waits for the work to end: a work
+    // asked to stop ends soon, and what it leaves unfinished it removes on its way out.
+    void abandonAndWaitForTheEnd()
     {
         std::unique_lock lock(m_mutex);
         m_abandoned = true;
         m_settled.notify_all();
-        return m_settled.wait_for(lock, patience, [&] { return m_ended; });
+        m_settled.wait(lock, [&] { return m_ended; });
     }
 
     // Any thread.
-    void wake()
-    {
-        const std::uint64_t one = 1;
-        if (m_wakeFd < 0 || write(m_wakeFd, &one, sizeof one) != sizeof one)
-            QMetaObject::invokeMethod(&m_receiver, [this] { serve(); }, Qt::QueuedConnection);
-    }
+    void wake() { m_wakeup.wake(); }
+
+    // GUI thread: whether a question of the work is open.
+    bool asking() const { return m_asking; }
 
     // GUI thread: runs the work's thread's loop until the work has ended, and shows
     // what changed last.
@@ -116,26 +96,14 @@ private:
     // is open: that one only shows what changed.
     void serve()
     {
-        takeWakeUps();
-        if (!m_serving) {
-            m_serving = true;
+        if (!m_asking)
             askWaitingQuestion();
-            m_serving = false;
-        }
         // A wake-up left over from the end of the run, served while a closing message is
         // open, shows nothing: what the run showed is put away by then.
         if (m_changed && m_loop)
             m_changed();
         if (m_loop && ended())
             m_loop->quit();
-    }
-
-    // Empties the counter, so that the notifier waits for the next wake-up.
-    void takeWakeUps() const
-    {
-        std::uint64_t wakeUps = 0;
-        while (m_wakeFd >= 0 && read(m_wakeFd, &wakeUps, sizeof wakeUps) < 0 && errno == EINTR) {
-        }
     }
 
     void askWaitingQuestion()
@@ -147,7 +115,9 @@ private:
         }
         if (!question)
             return;
+        m_asking = true;
         (*question)();
+        m_asking = false;
         {
             const std::lock_guard lock(m_mutex);
             m_question = nullptr;
@@ -156,17 +126,16 @@ private:
     }
 
     const std::function<void()> m_changed;
-    const int m_wakeFd; // counts the wake-ups not yet taken
-    std::optional<QSocketNotifier> m_wakeNotifier;
-    QObject m_receiver; // of the GUI thread: the queued wake-ups are delivered to it
     QEventLoop *m_loop = nullptr;
-    bool m_serving = false;
+    bool m_asking = false; // a question of the work is open
 
     std::mutex m_mutex;
     std::condition_variable m_settled; // a question was answered or abandoned, or the work ended
     const std::function<void()> *m_question = nullptr;
     bool m_ended = false;
     bool m_abandoned = false;
+
+    platform::Wakeup m_wakeup{[this] { serve(); }}; // last: gone first, and no call back after
 };
 
 namespace {
@@ -232,10 +201,6 @@ private:
     GuiThreadRun *m_outer = nullptr;
 };
 
-// Long enough for a copy to stop at its next piece and for the folders being cleared to
-// be finished; the session that is ending may not wait much longer.
-constexpr std::chrono::seconds kPatienceAtExit{30};
-
 } // namespace
 
 void GuiThreadRun::stopRunUnderwayAtExit()
@@ -244,8 +209,8 @@ void GuiThreadRun::stopRunUnderwayAtExit()
     if (!underway)
         return;
     underway->requestStop(Stop::Quit);
-    if (underway->m_handover->abandonAndWaitForTheEnd(kPatienceAtExit))
-        underway->m_worker.join();
+    underway->m_handover->abandonAndWaitForTheEnd();
+    underway->m_workThread->wait();
 }
 
 GuiThreadRun::GuiThreadRun(std::function<void()> changed)
@@ -264,35 +229,33 @@ void GuiThreadRun::requestStop(Stop reason)
     m_handover->wake();
 }
 
+bool GuiThreadRun::questionOpen() const { return m_handover->asking(); }
+
 void GuiThreadRun::run(const std::function<void()> &work)
 {
     const HeldActions held([this] { requestStop(Stop::Quit); });
-    std::exception_ptr failure;
     ForwardingModal forwarding(*this, [this](const std::function<void()> &question) { m_handover->ask(question); });
-    try {
-        m_worker = std::thread([&] {
+    Workers workThread(
+        [&] {
+            const QScopeGuard ended([this] { m_handover->workEnded(); });
             platform::setModalOfThisThread(&forwarding);
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            m_handover->workEnded();
-        });
-    } catch (const std::system_error &) {
+            work();
+        },
+        {});
+    if (workThread.start(1) == 0) {
         // No thread to be had: the work runs here, and the windows wait for it.
         work();
         return;
     }
     static const bool stoppedAtExit = std::atexit(stopRunUnderwayAtExit) == 0;
     Q_UNUSED(stoppedAtExit);
+    m_workThread = &workThread;
     {
         const MarkedUnderway marked(this);
         m_handover->waitForTheEnd();
     }
-    m_worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    m_workThread = nullptr;
+    workThread.finish();
 }
 
 } // namespace run

@@ -9,9 +9,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace run {
+
+class Workers;
 
 // Why a run was asked to stop before its end.
 enum class Stop {
@@ -47,6 +48,10 @@ public:
     // being shown.
     void requestStop(Stop reason);
 
+    // GUI thread: whether a question the work asked is open now (its event loop runs
+    // whatever else comes meanwhile).
+    bool questionOpen() const;
+
     // Any thread: whether the work has been asked to stop, and why.
     bool stopRequested() const { return stop() != Stop::None; }
     Stop stop() const { return m_stop.load(); }
@@ -56,12 +61,13 @@ private:
 
     // Registered with atexit: the toolkit ends the program with exit() when the
     // connection to the display is lost, from inside the run's event loop; the run going on
-    // then stops as at a quit, and the program ends once the work has cleaned up.
+    // then stops as at a quit, and the program ends once the work has cleaned up, however
+    // long that takes: a copy left unfinished would stay behind in a student's folder.
     static void stopRunUnderwayAtExit();
 
     std::atomic<Stop> m_stop = Stop::None;
     std::unique_ptr<Handover> m_handover;
-    std::thread m_worker; // the work's thread, while run() lasts
+    Workers *m_workThread = nullptr; // the work's thread, while run() waits for it
 };
 
 } // namespace run

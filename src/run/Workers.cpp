@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/Workers.h"
 
+#include "platform/WorkerBudget.h"
+
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
-
-#include <sys/resource.h>
 
 namespace run {
 
@@ -15,17 +15,6 @@ namespace {
 // Descriptors kept free for everything but the workers: the display connection, the
 // windows' own pipes, a file dialog, the archiver started meanwhile.
 constexpr long kDescriptorReserve = 64;
-
-// The descriptors the process holds now.
-long openDescriptors()
-{
-    std::error_code error;
-    long count = 0;
-    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
-         entry.increment(error))
-        ++count;
-    return error ? kDescriptorReserve : count;
-}
 
 } // namespace
 
@@ -41,9 +30,15 @@ int Workers::start(int count)
 {
     int started = 0;
     for (; started < count; ++started) {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_running;
+        }
         try {
-            m_threads.emplace_back([this] { runCarried(); });
+            m_threads.emplace_back([this] { runStarted(); });
         } catch (const std::system_error &) {
+            const std::lock_guard lock(m_mutex);
+            --m_running;
             break;
         }
     }
@@ -52,18 +47,29 @@ int Workers::start(int count)
 
 void Workers::runHere() { runCarried(); }
 
+void Workers::runStarted()
+{
+    runCarried();
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_running;
+    }
+    m_ended.notify_all(); // the thread is joined before this object goes
+}
+
 void Workers::runCarried()
 {
     try {
         m_work();
     } catch (...) {
         {
-            const std::lock_guard lock(m_failureMutex);
+            const std::lock_guard lock(m_mutex);
             if (m_failure)
                 return;
             m_failure = std::current_exception();
         }
-        m_stopOthers();
+        if (m_stopOthers)
+            m_stopOthers();
     }
 }
 
@@ -81,12 +87,25 @@ void Workers::finish()
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
+void Workers::finishWatching(std::chrono::milliseconds interval, const std::function<void()> &meanwhile)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_ended.wait_for(lock, interval, [this] { return m_running == 0; })) {
+            lock.unlock();
+            meanwhile();
+            lock.lock();
+        }
+    }
+    finish();
+}
+
 int workersWithinDescriptors(int wanted, int descriptorsEach)
 {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    const std::optional<long> left = platform::descriptorsLeft();
+    if (!left)
         return std::max(wanted, 1);
-    const long free = long(limit.rlim_cur) - openDescriptors() - kDescriptorReserve;
+    const long free = *left - kDescriptorReserve;
     return int(std::clamp<long>(free / std::max(descriptorsEach, 1), 1, std::max(wanted, 1)));
 }
 

@@ -6,15 +6,13 @@
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
 #include "platform/Wildcard.h"
+#include "run/Workers.h"
 #include "util/JOIN_PATH.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -111,41 +109,35 @@ private:
     }
 
     // Walks the folders on worker threads; this thread meanwhile reports how many files
-    // were found and passes a Cancel on to the workers.
+    // were found and passes a Cancel on to the workers. Where no worker can be started,
+    // this thread walks them itself and reports between folders.
     std::vector<Found> walkAll(const QList<PendingFolder> &folders)
     {
         std::vector<Found> parts(size_t(folders.size()));
         std::atomic<qsizetype> next = 0;
-        std::mutex mutex;
-        std::condition_variable finished;
-        const qsizetype walkers = qMin(kWalkers, folders.size());
-        qsizetype running = walkers; // guarded by `mutex`
-        std::vector<std::thread> workers;
-        for (qsizetype worker = 0; worker < walkers; ++worker) {
-            workers.emplace_back([&] {
-                for (qsizetype i; !m_stop && (i = next++) < folders.size();)
-                    walk(folders.at(i), parts[size_t(i)]);
-                const std::lock_guard lock(mutex);
-                --running;
-                finished.notify_one();
-            });
-        }
-        {
-            std::unique_lock lock(mutex);
-            while (!finished.wait_for(lock, kProgressInterval, [&] { return running == 0; })) {
-                lock.unlock();
-                if (!m_stop && !goOn())
-                    m_stop = true;
-                lock.lock();
-            }
-        }
-        for (std::thread &worker : workers)
-            worker.join();
+        const auto walkTheRest = [&](bool reporting) {
+            for (qsizetype i; !m_stop && (i = next++) < folders.size();)
+                walk(folders.at(i), parts[size_t(i)], reporting);
+        };
+        run::Workers walkers([&] { walkTheRest(false); }, [this] { m_stop = true; });
+        if (walkers.start(int(qMin(kWalkers, folders.size()))) > 0)
+            walkers.finishWatching(kProgressInterval, [this] { reportFound(); });
+        else
+            walkTheRest(true);
         return parts;
     }
 
-    // Walks `start` and every folder below it depth first, in the order listed.
-    void walk(const PendingFolder &start, Found &found)
+    // Tells how many files were found, and stops the walk when the run is to stop.
+    void reportFound()
+    {
+        m_lastReport = std::chrono::steady_clock::now();
+        if (!m_stop && !goOn())
+            m_stop = true;
+    }
+
+    // Walks `start` and every folder below it depth first, in the order listed; with
+    // `reporting`, tells how many files were found now and then.
+    void walk(const PendingFolder &start, Found &found, bool reporting)
     {
         QList<PendingFolder> pending{start};
         while (!pending.isEmpty() && !m_stop) {
@@ -154,6 +146,8 @@ private:
             if (!addFolder(folder, found, pending))
                 found.unreadable.append(folder.path);
             std::reverse(pending.begin() + firstFound, pending.end());
+            if (reporting && std::chrono::steady_clock::now() - m_lastReport >= kProgressInterval)
+                reportFound();
         }
     }
 
@@ -269,6 +263,7 @@ private:
     Collection m_collection;
     std::atomic<qsizetype> m_found = 0; // by the walkers, not yet merged
     std::atomic<bool> m_stop = false;
+    std::chrono::steady_clock::time_point m_lastReport; // by the thread that reports
 };
 
 } // namespace

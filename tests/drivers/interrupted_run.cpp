@@ -54,7 +54,6 @@ int main(int argc, char **argv)
     const bool copying = std::strcmp(argv[2], "copy") == 0;
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
-    run::quitOnTerminationSignals();
     platform::setExecutablePath(QString::fromLocal8Bit(argv[1]));
     slowRunAnnounced(copying ? platform::FileStep::ReplaceTarget : platform::FileStep::DeleteFile);
     ScriptedModal modal;
@@ -62,6 +61,7 @@ int main(int argc, char **argv)
     TCOPY_MAIN window;
     if (window.terminationRequested())
         return 1;
+    run::quitOnTerminationSignals(); // as the program takes them over: once its start-up is over
     window.show();
     QTimer::singleShot(0, [&] {
         startAction(window, modal, copying);

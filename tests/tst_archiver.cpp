@@ -6,6 +6,7 @@
 #include "app/TCOPY_MAIN.h"
 #include "platform/NativeName.h"
 #include "support/ArchiveEntries.h"
+#include "support/BuildFolders.h"
 #include "support/RacingProcess.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
@@ -38,7 +39,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kArchiver = QStringLiteral(TRELVIX_BIN_DIR "/trelvix-zip");
+const QString kArchiver = builtFile(QStringLiteral("trelvix-zip"));
 
 struct ArchiverRun {
     int exitCode = -1;

@@ -7,6 +7,7 @@
 #include "config/Configuration.h"
 #include "app/TCOPY_MAIN.h"
 #include "lang/TextCatalogue.h"
+#include "support/BuildFolders.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -293,7 +294,7 @@ void TestCollecting::handOutMessageOnScreen()
     QFETCH(QString, instruction);
     CollectRoom room;
     if (!languageFile.isEmpty())
-        QCOMPARE(LOAD_LANGUAGE_FILE(QStringLiteral(TRELVIX_BIN_DIR "/") + languageFile, 1000, 2147483647), 0);
+        QCOMPARE(LOAD_LANGUAGE_FILE(builtFile(languageFile), 1000, 2147483647), 0);
     platform::setModal(nullptr);
     QString title = u"not shown"_s;
     QString text;

@@ -4,6 +4,7 @@
 // stops it, leaves nothing hidden in the student folders, and the program ends. The
 // program runs as a process of its own on a private X server.
 
+#include "support/BuildFolders.h"
 #include "support/TeacherSteps.h"
 #include "support/TestRoom.h"
 
@@ -57,7 +58,7 @@ bool startedOn(QProcess &program, const QString &display, const TestRoom &room, 
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TRELVIX_BIN_DIR "/interrupted_run"),
+    program.start(builtFile(QStringLiteral("interrupted_run")),
                   {room.programPath(), copying ? QStringLiteral("copy") : QStringLiteral("clear")});
     return program.waitForStarted(kPatience);
 }

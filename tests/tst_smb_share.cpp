@@ -9,6 +9,7 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "config/StartUp.h"
 #include "support/ArchiveEntries.h"
+#include "support/BuildFolders.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kArchiver = QStringLiteral(TRELVIX_BIN_DIR "/trelvix-zip");
+const QString kArchiver = builtFile(QStringLiteral("trelvix-zip"));
 const QString kCopied = u"Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert."_s;
 const QString kAllDeleted = u"Alle Schülerdaten wurden gelöscht"_s;
 

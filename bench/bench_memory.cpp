@@ -11,6 +11,7 @@
 //   FOLDER   where the room is laid out (default a temporary folder), a share's mount say
 // Prints one line per lesson: its number, the resident memory in kB and the change since
 // the lesson before. Exits with 1 when a lesson did not go as the teacher meant.
+// BENCH_MEMORY_END_AT_ONCE=1 ends the program right after the last lesson, for heaptrack.
 
 #include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/TDEL_ACTION_DLG.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -205,9 +207,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    bool counted = true;
-    const int lessons = arguments.isEmpty() ? 20 : arguments.at(0).toInt(&counted);
-    if (!counted || lessons < 1 || arguments.size() > 2) {
+    bool isNumber = true;
+    const int lessons = arguments.isEmpty() ? 20 : arguments.at(0).toInt(&isNumber);
+    if (!isNumber || lessons < 1 || arguments.size() > 2) {
         std::fputs("usage: bench_memory [LESSONS [FOLDER]]\n", stderr);
         return 2;
     }
@@ -252,6 +254,13 @@ int main(int argc, char **argv)
         std::printf("after the first lesson, in %d lessons: RSS %+ld kB (%+.1f a lesson), own %+ld kB (%+.1f a lesson)\n",
                     counted, before.total - afterFirst.total, double(before.total - afterFirst.total) / counted,
                     before.own - afterFirst.own, double(before.own - afterFirst.own) / counted);
+    }
+    // For heaptrack: ended here, without releasing anything, everything the program still
+    // holds counts as leaked, and two runs of different lengths can be compared.
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("BENCH_MEMORY_END_AT_ONCE")) {
+        temporary.remove();
+        std::_Exit(0);
     }
     return 0;
 }

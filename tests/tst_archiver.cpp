@@ -8,6 +8,7 @@
 #include "platform/NativeName.h"
 #include "platform/RoomLock.h"
 #include "support/ArchiveEntries.h"
+#include "support/BuildFolders.h"
 #include "support/RacingProcess.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
@@ -41,7 +42,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kArchiver = QStringLiteral(TRELVIX_BIN_DIR "/trelvix-zip");
+const QString kArchiver = builtFile(QStringLiteral("trelvix-zip"));
 
 struct ArchiverRun {
     int exitCode = -1;

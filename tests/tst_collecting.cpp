@@ -11,14 +11,14 @@
 #include "lang/TextCatalogue.h"
 #include "platform/RoomLock.h"
 #include "util/MSG_BOX.h"
+#include "support/BuildFolders.h"
+#include "support/FolderTree.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/Watchdog.h"
 #include "support/TestRoom.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,20 +92,6 @@ ScriptedModal::DialogStep chooses(const QString &name)
 ScriptedModal::DialogStep cancels()
 {
     return [](QDialog &) { return int(QDialog::Rejected); };
-}
-
-// Every entry below `folder` (hidden ones too) with its size and time of change.
-QStringList snapshot(const QString &folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        entries.append(u"%1 %2 %3"_s.arg(info.filePath()).arg(info.size()).arg(info.lastModified().toString(Qt::ISODateWithMs)));
-    }
-    entries.sort();
-    return entries;
 }
 
 // A stand-in for the archiver: it waits until the file `go` is there (a minute at most,
@@ -483,7 +469,7 @@ void TestCollecting::handOutOnlyTellsWhereToUnpack()
     room.room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
     room.room.writeFile(u"room/PC02/.versteckt"_s, "x");
     room.room.writeFile(u"teacher/klasse5.zip"_s, "PK");
-    const QStringList before = snapshot(room.room.path(QString()));
+    const QStringList before = folderTree(room.room.path(QString()), TreeDetail::SizesAndTimes);
 
     QTest::mouseClick(room.window->BTN_AUSTEILEN, Qt::LeftButton);
 
@@ -495,7 +481,7 @@ void TestCollecting::handOutOnlyTellsWhereToUnpack()
     QCOMPARE(room.modal.messages.first().flags, 0);
     QVERIFY(room.modal.inputs.isEmpty());
     QVERIFY(room.starter.started.isEmpty());
-    QCOMPARE(snapshot(room.room.path(QString())), before);
+    QCOMPARE(folderTree(room.room.path(QString()), TreeDetail::SizesAndTimes), before);
 }
 
 void TestCollecting::handOutMessageOnScreen_data()
@@ -518,7 +504,7 @@ void TestCollecting::handOutMessageOnScreen()
     QFETCH(QString, instruction);
     CollectRoom room;
     if (!languageFile.isEmpty())
-        QCOMPARE(LOAD_LANGUAGE_FILE(QStringLiteral(TRELVIX_BIN_DIR "/") + languageFile, 1000, 2147483647), 0);
+        QCOMPARE(LOAD_LANGUAGE_FILE(builtFile(languageFile), 1000, 2147483647), 0);
     platform::setModal(nullptr);
     QString title = u"not shown"_s;
     QString text;

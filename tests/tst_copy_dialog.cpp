@@ -9,6 +9,7 @@
 #include "config/Configuration.h"
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
+#include "support/BuildFolders.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 #include "util/MSG_BOX.h"
@@ -465,7 +466,7 @@ void TestCopyDialog::listsAreNamedInTheLanguage()
     ScriptedModal modal;
     startUp(room, modal);
     if (!languageFile.isEmpty())
-        QCOMPARE(LOAD_LANGUAGE_FILE(QStringLiteral(TRELVIX_BIN_DIR "/") + languageFile, 1000, 2147483647), 0);
+        QCOMPARE(LOAD_LANGUAGE_FILE(builtFile(languageFile), 1000, 2147483647), 0);
     TCOPY_ACTION_DLG dialog;
 
     const auto nameOf = [](QWidget *list) {

@@ -4,6 +4,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FileCopy.h"
+#include "support/SecondAccount.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -23,7 +24,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -90,8 +90,6 @@ struct stat statusOf(const QString &path)
     return status;
 }
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 constexpr uid_t kSomeStudent = 4242;
 constexpr gid_t kClassGroup = 4343; // the teacher's and the class's group
 constexpr char kAccessAcl[] = "system.posix_acl_access";
@@ -135,15 +133,9 @@ bool setAcl(const QString &path, const QByteArray &acl, const char *which = kAcc
 // succeeded there.
 bool copyAsNobody(const QString &source, const QString &target)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        const gid_t groups[] = {kClassGroup};
-        const bool switched = setgroups(1, groups) == 0 && setresgid(kNoGroup, kNoGroup, kNoGroup) == 0
-                              && setresuid(kNobody, kNobody, kNobody) == 0;
-        _exit(switched && !platform::copyFileReplacing(source, target) ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    Account teacher;
+    teacher.groups = {kClassGroup};
+    return exitCodeInChild([&] { return platform::copyFileReplacing(source, target) ? 1 : 0; }, teacher) == 0;
 }
 
 // The umask in force for one test, and the earlier one back afterwards.

@@ -6,6 +6,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FolderClearing.h"
 #include "platform/NativeName.h"
+#include "support/SecondAccount.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::FileStep;
@@ -118,25 +117,12 @@ const QString kNotUtf8 = platform::fromNativeName("name \xff\xfe.txt");
 
 const QStringList kOutside{QStringLiteral("precious.txt"), QStringLiteral("sub/"), QStringLiteral("sub/precious.txt")};
 
-constexpr uid_t kNobody = 65534;
-
 // Runs `action` in a child process with the access rights of an ordinary account:
 // "nobody" when the test runs as root (as in CI), else the test's own account. The
-// child's exit code is `action`'s result, or 255 when the account could not be taken.
+// child's exit code is `action`'s result, or 125 when the account could not be taken.
 int runAsOrdinaryAccount(const std::function<int()> &action)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0
-            && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0
-                || setresuid(kNobody, kNobody, kNobody) != 0))
-            _exit(255);
-        _exit(action());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return exitCodeInChild(action, geteuid() == 0 ? std::optional<Account>(Account{}) : std::nullopt);
 }
 
 mode_t modeOf(const QString &path)

@@ -5,6 +5,7 @@
 // start-up, with the language window or a message open, it ends at once. The program runs
 // as a process of its own on a private X server.
 
+#include "support/BuildFolders.h"
 #include "support/TeacherSteps.h"
 #include "support/TestRoom.h"
 
@@ -60,7 +61,7 @@ bool startedOn(QProcess &program, const QString &display, const QString &driver,
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TRELVIX_BIN_DIR "/") + driver, arguments);
+    program.start(builtFile(driver), arguments);
     return program.waitForStarted(kPatience);
 }
 
@@ -162,7 +163,7 @@ void TestInterruptedProgram::startUpEndsAtOnce()
     TestRoom room;
     if (languageWindow) {
         room.writeStandardIni();
-        QVERIFY(QFile::copy(QStringLiteral(TRELVIX_SOURCE_DIR "/languages/ENGLISH.MSG"),
+        QVERIFY(QFile::copy(sourceFile(QStringLiteral("languages/ENGLISH.MSG")),
                             room.path(QStringLiteral("program/ENGLISH.MSG"))));
     }
     XServer server;

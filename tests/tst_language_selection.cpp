@@ -10,6 +10,7 @@
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
+#include "support/BuildFolders.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
@@ -103,7 +104,7 @@ ScriptedModal::DialogStep choose(const QString &name, QStringList *offered = nul
     };
 }
 
-QString shippedFile(const QString &name) { return QStringLiteral(TRELVIX_BIN_DIR "/") + name; }
+QString shippedFile(const QString &name) { return builtFile(name); }
 
 void copyShippedFiles(const TestRoom &room)
 {

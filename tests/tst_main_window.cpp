@@ -2,6 +2,7 @@
 // The main window offscreen: captions, title, layout, focus and the collect button.
 
 #include "app/TCOPY_MAIN.h"
+#include "support/BuildFolders.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
@@ -18,7 +19,7 @@ namespace {
 // The one version of the project, as CMakeLists.txt states it.
 QString projectVersion()
 {
-    QFile projectFile(QStringLiteral(TRELVIX_SOURCE_DIR "/CMakeLists.txt"));
+    QFile projectFile(sourceFile(QStringLiteral("CMakeLists.txt")));
     if (!projectFile.open(QIODevice::ReadOnly))
         return QStringLiteral("(no CMakeLists.txt)");
     const QRegularExpression project(QStringLiteral(R"(project\(trelvix\s+VERSION\s+([0-9.]+))"));

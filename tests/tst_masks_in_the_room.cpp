@@ -6,6 +6,7 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "config/StartUp.h"
 #include "support/ArchiveEntries.h"
+#include "support/BuildFolders.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kArchiver = QStringLiteral(TRELVIX_BIN_DIR "/trelvix-zip");
+const QString kArchiver = builtFile(QStringLiteral("trelvix-zip"));
 
 // Student folders with one, two and three digits and one with an extension.
 const QStringList kFolders{u"PC1"_s, u"PC12"_s, u"PC123"_s, u"PC1.alt"_s};

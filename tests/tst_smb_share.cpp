@@ -9,12 +9,13 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "config/StartUp.h"
 #include "support/ArchiveEntries.h"
+#include "support/BuildFolders.h"
+#include "support/FolderTree.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,30 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kArchiver = QStringLiteral(TRELVIX_BIN_DIR "/trelvix-zip");
+const QString kArchiver = builtFile(QStringLiteral("trelvix-zip"));
 const QString kCopied = u"Die ausgewählten Dateien wurden in die Schülerverzeichnisse kopiert."_s;
 const QString kAllDeleted = u"Alle Schülerdaten wurden gelöscht"_s;
-
-// Every entry below `folder`, hidden ones too, relative to it: "name=content" for a file,
-// "name/" for a folder; sorted.
-QStringList treeOf(const QString &folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString name = info.filePath().mid(folder.size() + 1);
-        if (info.isDir()) {
-            entries << name + u'/';
-        } else {
-            QFile file(info.filePath());
-            entries << name + u'=' + QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
-        }
-    }
-    entries.sort();
-    return entries;
-}
 
 // A second process that holds `path` open for reading, as a student's program holds the
 // work it shows, until it is destroyed.
@@ -136,8 +116,8 @@ void TestSmbShare::clearingEmptiesTheStudentFolders()
     QStringList expected = left;
     expected << u"notes.txt=not a student folder"_s;
     expected.sort();
-    QCOMPARE(treeOf(room->root()), expected);
-    QCOMPARE(treeOf(room->home()), (QStringList{"a.txt=A", "b.txt=B", "marks.txt=marks"}));
+    QCOMPARE(folderTree(room->root(), TreeDetail::Contents), expected);
+    QCOMPARE(folderTree(room->home(), TreeDetail::Contents), (QStringList{"a.txt=A", "b.txt=B", "marks.txt=marks"}));
     QCOMPARE(modal.messageTexts(), QStringList{kAllDeleted});
 }
 
@@ -179,9 +159,9 @@ void TestSmbShare::copyingReplacesOrAsks()
         questions << u"a.txt  ->  "_s + room->path(u"room/PC01"_s);
     QCOMPARE(modal.messageTexts(), questions << kCopied);
     // No prepared copy is left behind, whatever became of a.txt.
-    QCOMPARE(treeOf(room->root()), (QStringList{u"PC01/"_s, asks ? u"PC01/a.txt=old"_s : u"PC01/a.txt=A"_s, u"PC01/b.txt=B"_s,
+    QCOMPARE(folderTree(room->root(), TreeDetail::Contents), (QStringList{u"PC01/"_s, asks ? u"PC01/a.txt=old"_s : u"PC01/a.txt=A"_s, u"PC01/b.txt=B"_s,
                                                 u"PC02/"_s, u"PC02/a.txt=A"_s, u"PC02/b.txt=B"_s}));
-    QCOMPARE(treeOf(room->home()), (QStringList{"a.txt=A", "b.txt=B", "marks.txt=marks"}));
+    QCOMPARE(folderTree(room->home(), TreeDetail::Contents), (QStringList{"a.txt=A", "b.txt=B", "marks.txt=marks"}));
 }
 
 // The archiver is started as the collect button starts it and waited for: the archive in
@@ -211,7 +191,7 @@ void TestSmbShare::collectingArchivesEveryStudentFile()
 
     QCOMPARE(archiveEntries(room->path(u"teacher/klasse.zip"_s)),
              (QStringList{"PC01/essay.doc", "PC01/work/Notes.DOC", "PC02/essay.doc"}));
-    QCOMPARE(treeOf(room->path(u"room/PC02"_s)), (QStringList{".hidden.doc=work", "essay.doc=work", "picture.png=work"}));
+    QCOMPARE(folderTree(room->path(u"room/PC02"_s), TreeDetail::Contents), (QStringList{".hidden.doc=work", "essay.doc=work", "picture.png=work"}));
     // Nothing is left beside the archive.
     QCOMPARE(QDir(room->home())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -49,6 +51,27 @@ public:
         drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
 
+    // The palette comes with the style rather than being set on the application: a palette
+    // set there gives every widget a copy of its own, and the style keys the pixmaps it
+    // keeps of frames and bevels by the palette, so each new window would add its own to
+    // the pixmap cache until the cache is full.
+    void polish(QPalette &palette) override { palette = classicPalette(); }
+    using QProxyStyle::polish;
+
+    // A message box's buttons take their icons from the style, and the style makes them
+    // anew for each box; the pixmaps drawn of an icon are cached under that one icon, so
+    // each box would leave its own in the pixmap cache. Each icon is made once and kept
+    // (one drawn for a particular option is the style's own business).
+    QIcon standardIcon(StandardPixmap kind, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (option)
+            return QProxyStyle::standardIcon(kind, option, widget);
+        QIcon &icon = m_standardIcons[kind];
+        if (icon.isNull())
+            icon = QProxyStyle::standardIcon(kind, nullptr, widget);
+        return icon;
+    }
+
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
@@ -71,6 +94,9 @@ public:
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
         painter->restore();
     }
+
+private:
+    mutable QHash<StandardPixmap, QIcon> m_standardIcons;
 };
 
 // Marks each window, as it opens, as one whose focus the keyboard moves: the style draws
@@ -113,7 +139,6 @@ QColor focusMarkColour(const QPalette &palette, const QColor &background)
 void applyClassicLook()
 {
     QApplication::setStyle(new ClassicStyle);
-    QApplication::setPalette(classicPalette());
     qApp->installEventFilter(new FocusShownFromTheStart(qApp));
 }
 

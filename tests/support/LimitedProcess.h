@@ -5,18 +5,15 @@
 // most a given number of processes and threads, and the descriptor limit of the test's
 // own process lowered for a while.
 
+#include "support/SecondAccount.h"
+
 #include <sys/resource.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <QDirIterator>
 #include <QString>
 
 #include <functional>
-
-constexpr uid_t kNobody = 65534;
 
 // The thread sanitizer ends a child forked from a process with threads as soon as the
 // child tries to start one, before the limit could refuse it.
@@ -41,18 +38,9 @@ inline bool giveToNobody(const QString &folder)
 // all, and gives the child's exit code, or -1 when it did not exit (a crash, an abort).
 inline int exitCodeAsNobodyWithProcessLimit(rlim_t processes, const std::function<int()> &work)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit{processes, processes};
-        if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 || setgid(kNobody) != 0
-            || setuid(kNobody) != 0)
-            _exit(125);
-        _exit(work());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    Account nobody;
+    nobody.processes = processes;
+    return exitCodeInChild(work, nobody);
 }
 
 // Lowers the soft limit of open descriptors for its lifetime.

@@ -5,9 +5,9 @@
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
 #include "platform/ExecutablePath.h"
+#include "support/FolderTree.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -69,16 +69,7 @@ void TestRoom::writeStandardIni(const QByteArray &extra) const
 
 QStringList TestRoom::everything() const
 {
-    const QDir top(path(QString()));
-    QStringList entries;
-    QDirIterator it(top.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = top.relativeFilePath(info.filePath());
-        if (!name.startsWith(QStringLiteral("program")))
-            entries.append(info.isDir() && !info.isSymLink() ? name + u'/' : name);
-    }
-    entries.sort();
+    QStringList entries = folderTree(path(QString()));
+    entries.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("program")); });
     return entries;
 }

@@ -289,7 +289,7 @@ void TestArchiveWriting::aStudentWhoKeepsSavingCostsNoSecondWrite()
     stop = true;
     student.join();
 
-    QCOMPARE(status, kZipWritten);
+    QVERIFY2(status == kZipWritten, qPrintable(reporter.message));
     QVERIFY2(saves > savesWhenWritingBegan, "the student saved while the archive was written");
     QCOMPARE(reads->most(), 1);
     const QStringList entries = archiveEntries(archive);

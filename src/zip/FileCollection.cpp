@@ -245,7 +245,9 @@ private:
     void addReadable(const platform::HeldFolder &folder, const platform::ListedEntry &entry,
                      const PendingFolder &pending, const QString &path, Found &found)
     {
-        if (!folder.file(entry.name, entry.status)) {
+        // A file saved again since the listing (a new file under its name) is readable too:
+        // it is read as it stands when the archive is written.
+        if (!folder.file(entry.name, entry.status) && !folder.file(entry.name)) {
             found.unreadable.append(path);
             return;
         }

@@ -4,6 +4,7 @@
 #include "actions/CopyRun.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
 #include "platform/Modal.h"
 #include "util/MSG_BOX.h"
@@ -53,6 +54,8 @@ void TCOPY_ACTION_DLG::FormCreate()
     BTN_SELNIX->setText(GET_TEXT(1207));
     BTN_COPY->setText(GET_TEXT(1208));
     BTN_CANCEL->setText(GET_TEXT(2));
+    // Its caption is a blank; a screen reader names it after the action that opened it.
+    setAccessibleName(toolkit::withoutMnemonic(GET_TEXT(1201)));
     SOURCE_DIRLIST->setAccessibleName(GET_TEXT(1209));
     SOURCE_FILELIST->setAccessibleName(GET_TEXT(1210));
     for (int i = 0; i < SOURCE_LIST.count(); ++i)

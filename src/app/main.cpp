@@ -4,6 +4,7 @@
 #include "actions/TCOLLECT_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/ProgramIdentity.h"
 #include "run/TerminationSignals.h"
 #include "toolkit/ToolkitTranslations.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     Q_UNUSED(argc);
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
+    toolkit::presentAsTrelvix();
     // The toolkit's own buttons (OK, Cancel, the save dialog's) follow the desktop's
     // language; without translations for it they stay in English.
     toolkit::installToolkitTranslations();

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The role a screen reader announces for a widget whose class the toolkit would announce
+// as something else: a top-level window that is a plain widget (which the toolkit calls a
+// filler), a box that only draws a border inside a window (which it calls a frame), or a
+// drop-down that has a name of its own (which the toolkit replaces by its current text).
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+namespace toolkit {
+
+// The dynamic property that names the role, as the key of a QAccessible::Role ("Window",
+// "Grouping"); a form file sets it on a control as a string property of this name.
+inline constexpr char kAccessibleRoleProperty[] = "accessibleRole";
+
+// Gives `widget` that role; a drop-down given the role ComboBox is then named by its
+// accessible name, with its current text as its value. Set before an assistive technology
+// first asks for the widget (in its constructor), since the toolkit keeps its first answer.
+void setAccessibleRole(QWidget &widget, QAccessible::Role role);
+
+// A caption as a screen reader says it: without its mnemonic marks ("&Copy" is "Copy",
+// "&&" one "&").
+QString withoutMnemonic(const QString &caption);
+
+} // namespace toolkit

@@ -186,16 +186,21 @@ void TestFormLayouts::namedForScreenReaders_data()
     const auto row = [](const char *form, const QString &control, QAccessible::Role role, const QString &name) {
         QTest::addRow("%s.%s", form, qPrintable(control)) << QString::fromLatin1(form) << control << int(role) << name;
     };
+    // Each window as a screen reader announces it: the main window a frame named by its
+    // title, the dialogs with a blank caption named after what they are for.
+    row("COPY_MAIN", QString(), QAccessible::Window, GET_TEXT(1500) + QStringLiteral(" v " TRELVIX_VERSION));
     row("COPY_MAIN", focus, QAccessible::Button, shownCaption(1205));
     row("COPY_MAIN", QStringLiteral("BTN_COPY"), QAccessible::Button, shownCaption(1201));
     row("COPY_MAIN", QStringLiteral("BTN_EINSAMMELN"), QAccessible::Button, shownCaption(1203));
     row("COPY_MAIN", QStringLiteral("LAB_ACTION"), QAccessible::StaticText, shownCaption(1401));
 
+    row("DEL_ACTION_DLG", QString(), QAccessible::Dialog, shownCaption(1202));
     row("DEL_ACTION_DLG", focus, QAccessible::CheckBox, shownCaption(1100));
     row("DEL_ACTION_DLG", QStringLiteral("BTN_JA"), QAccessible::Button, shownCaption(3));
     row("DEL_ACTION_DLG", QStringLiteral("BTN_NEIN"), QAccessible::Button, shownCaption(4));
 
     // The tab bar has the focus on its selected tab, the teacher's own folder.
+    row("COPY_ACTION_DLG", QString(), QAccessible::Dialog, shownCaption(1201));
     row("COPY_ACTION_DLG", focus, QAccessible::PageTab, shownCaption(1151));
     row("COPY_ACTION_DLG", QStringLiteral("SOURCE_DIRLIST"), QAccessible::List, shownCaption(1209));
     row("COPY_ACTION_DLG", QStringLiteral("SOURCE_FILELIST"), QAccessible::List, shownCaption(1210));
@@ -204,6 +209,7 @@ void TestFormLayouts::namedForScreenReaders_data()
     // The drop-down's field takes the focus; the window has no label to name it.
     row("LAN_SEL_FORM", QString(), QAccessible::Dialog, QStringLiteral("Tarnivo SETUP"));
     row("LAN_SEL_FORM", focus, QAccessible::EditableText, QStringLiteral("Sprache / Language"));
+    row("LAN_SEL_FORM", QStringLiteral("LAN_SEL_BOX"), QAccessible::ComboBox, QStringLiteral("Sprache / Language"));
     row("LAN_SEL_FORM", QStringLiteral("LAN_SEL_BTN"), QAccessible::Button, QStringLiteral("Ok"));
 }
 

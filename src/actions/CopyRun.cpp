@@ -299,10 +299,13 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
         MSG_BOX(cancelledMessage(outcome), kProgramCaption, MB_OK);
     if (outcome.end != RunEnd::Completed || !goOn)
         return;
+    // Nothing selected is told first: without files there was nothing to copy anywhere.
     QString message;
-    if (students.outcome != StudentFolderSearch::Found)
+    if (names.isEmpty())
+        message = GET_TEXT(1504);
+    else if (students.outcome != StudentFolderSearch::Found)
         message = noStudentFolderMessage(students.outcome);
     else
-        message = GET_TEXT(names.isEmpty() ? 1504 : 1503);
+        message = GET_TEXT(1503);
     MSG_BOX(message, kProgramCaption, MB_OK);
 }

@@ -2,6 +2,7 @@
 #include "actions/ProgressWindow.h"
 
 #include "lang/TextCatalogue.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
 #include "util/MSG_BOX.h"
 
@@ -13,6 +14,8 @@ ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
     , m_cancel(std::move(cancel))
 {
     setupUi(this);
+    // The box round the lines is a group to a screen reader, not a frame in the window.
+    toolkit::setAccessibleRole(*PANEL, QAccessible::Grouping);
     setWindowTitle(kProgramCaption);
     setFont(toolkit::classicFont());
     BTN_CANCEL->setText(GET_TEXT(1524));

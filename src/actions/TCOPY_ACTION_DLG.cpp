@@ -10,6 +10,7 @@
 #include "util/MSG_BOX.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 namespace {
 // Where the dialog is designed to open. A form file holds no place for its window, and no
@@ -43,9 +44,24 @@ void TCOPY_ACTION_DLG::connectControls()
         accept();
     });
     connect(BTN_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter starts the copy unless the focus is on another button; in the folder list it
+    // would open the folder.
+    SOURCE_DIRLIST->installEventFilter(this);
 
     // The lists start where the program runs, and stay there when no source can be shown.
     SOURCE_DIRLIST->setCurrentFolder(QDir::currentPath());
+}
+
+bool TCOPY_ACTION_DLG::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SOURCE_DIRLIST && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BTN_COPY->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCOPY_ACTION_DLG::FormCreate()

@@ -33,9 +33,8 @@ TLAN_SEL_FORM::~TLAN_SEL_FORM() { LAN_SEL_BOX->lineEdit()->disconnect(this); }
 void TLAN_SEL_FORM::FormCreate() { setWindowTitle(QStringLiteral("Tarnivo SETUP")); }
 
 // The window has no label for the box. The toolkit names a drop-down after its current
-// item and its edit field after nothing, so the name the form gives the box stays the
-// box's name, its current item its value, and the field, which takes the focus, is named
-// like the box.
+// item and its edit field after nothing, so the box keeps the name the form gives it, with
+// its current item as its value, and the field, which takes the focus, is named like it.
 void TLAN_SEL_FORM::nameTheField()
 {
     toolkit::setAccessibleRole(*LAN_SEL_BOX, QAccessible::ComboBox);

@@ -3,53 +3,74 @@
 
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMetaEnum>
 #include <QWidget>
 
 namespace {
 
-// A drop-down named by its accessible name, its current text its value: the toolkit's own
-// interface gives the current text as the name too, and leaves the field nameless.
-class NamedComboBox : public QAccessibleWidget {
+// The dynamic property that holds a widget's role, as the key of a QAccessible::Role.
+constexpr char kRoleProperty[] = "accessibleRole";
+
+// The interface of a widget whose role was given.
+class WithGivenRole : public QAccessibleWidget {
 public:
-    explicit NamedComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    using QAccessibleWidget::QAccessibleWidget;
+};
+
+// A drop-down named by its accessible name, its current text its value: the toolkit's own
+// interface gives the current text as the name too. An editable one hands its focus to
+// its edit field, as the toolkit's does.
+class NamedComboBox : public WithGivenRole {
+public:
+    explicit NamedComboBox(QComboBox *box) : WithGivenRole(box, QAccessible::ComboBox) {}
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? static_cast<QComboBox *>(widget())->currentText() : QAccessibleWidget::text(t);
+        return t == QAccessible::Value ? box()->currentText() : WithGivenRole::text(t);
     }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (box()->lineEdit() && box()->hasFocus())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return WithGivenRole::focusChild();
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
 };
 
 // Asked before the toolkit's own factories, for every object an assistive technology
-// reaches: only a widget that names its role gets an interface from here.
-QAccessibleInterface *withNamedRole(const QString &, QObject *object)
+// reaches: only a widget that was given a role gets an interface from here.
+QAccessibleInterface *withGivenRole(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    const QVariant named = widget->property(toolkit::kAccessibleRoleProperty);
-    if (!named.isValid())
+    const QVariant given = widget->property(kRoleProperty);
+    if (!given.isValid())
         return nullptr;
-    bool known = false;
-    const int role = QMetaEnum::fromType<QAccessible::Role>().keyToValue(named.toByteArray().constData(), &known);
-    if (!known)
-        return nullptr;
+    const auto role = QAccessible::Role(given.toInt());
     if (auto *box = qobject_cast<QComboBox *>(widget); box && role == QAccessible::ComboBox)
         return new NamedComboBox(box);
-    return new QAccessibleWidget(widget, QAccessible::Role(role));
+    return new WithGivenRole(widget, role);
 }
 
-// In force before any window exists, so that a role named in a form file counts too.
-void installRoleFactory() { QAccessible::installFactory(withNamedRole); }
-
 } // namespace
-
-Q_CONSTRUCTOR_FUNCTION(installRoleFactory)
 
 namespace toolkit {
 
 void setAccessibleRole(QWidget &widget, QAccessible::Role role)
 {
-    widget.setProperty(kAccessibleRoleProperty, QByteArray(QMetaEnum::fromType<QAccessible::Role>().valueToKey(role)));
+    // The factory installed last is asked first, and the application installs the one
+    // for the toolkit's own widgets when it starts: this one goes after it.
+    QAccessible::removeFactory(withGivenRole);
+    QAccessible::installFactory(withGivenRole);
+    widget.setProperty(kRoleProperty, int(role));
+    // A widget may have been asked for while it was being built (the toolkit's own
+    // widgets announce changes as they are set up): that answer is dropped.
+    QAccessibleInterface *known = QAccessible::queryAccessibleInterface(&widget);
+    if (known && !dynamic_cast<WithGivenRole *>(known))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
 QString withoutMnemonic(const QString &caption)
@@ -64,8 +85,3 @@ QString withoutMnemonic(const QString &caption)
 }
 
 } // namespace toolkit
-
-// Nothing needs to call into this file, so a static library would leave it out of the
-// program; the build names this symbol to the linker for every program that links the
-// toolkit.
-extern "C" const int trelvix_accessible_roles_in_force = 1;

@@ -12,13 +12,9 @@ class QWidget;
 
 namespace toolkit {
 
-// The dynamic property that names the role, as the key of a QAccessible::Role ("Window",
-// "Grouping"); a form file sets it on a control as a string property of this name.
-inline constexpr char kAccessibleRoleProperty[] = "accessibleRole";
-
-// Gives `widget` that role; a drop-down given the role ComboBox is then named by its
-// accessible name, with its current text as its value. Set before an assistive technology
-// first asks for the widget (in its constructor), since the toolkit keeps its first answer.
+// Gives `widget` that role from now on, in place of what the toolkit may already have
+// answered for it; a drop-down given the role ComboBox is then named by its accessible
+// name, with its current text as its value. Needs the application object.
 void setAccessibleRole(QWidget &widget, QAccessible::Role role);
 
 // A caption as a screen reader says it: without its mnemonic marks ("&Copy" is "Copy",

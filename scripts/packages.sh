@@ -5,7 +5,7 @@
 # switcher show.
 BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                 qt6-tools-dev qt6-l10n-tools libzip-dev qt6-translations-l10n fonts-dejavu-core
-                fonts-liberation scdoc xvfb librsvg2-bin)
+                fonts-liberation scdoc xvfb librsvg2-bin libxcb1-dev)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb xdotool x11-utils)
 BENCH_PACKAGES=(hyperfine time python3 bc zip fuse3 libfuse3-dev sshfs openssh-server openssh-client)

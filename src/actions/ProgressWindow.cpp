@@ -4,6 +4,7 @@
 #include "lang/TextCatalogue.h"
 #include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "util/MSG_BOX.h"
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@ ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
     , m_cancel(std::move(cancel))
 {
     setupUi(this);
+    toolkit::useFixedDialogFrame(*this);
     // The box round the lines is a group to a screen reader, not a frame in the window.
     toolkit::setAccessibleRole(*PANEL, QAccessible::Grouping);
     setWindowTitle(kProgramCaption);

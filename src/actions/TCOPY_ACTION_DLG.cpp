@@ -6,6 +6,7 @@
 #include "lang/TextCatalogue.h"
 #include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "platform/Modal.h"
 #include "util/MSG_BOX.h"
 
@@ -24,6 +25,7 @@ TCOPY_ACTION_DLG::TCOPY_ACTION_DLG(QWidget *parent)
     setFont(toolkit::classicFont());
     setupUi(this);
     setWindowTitle(QStringLiteral(" "));
+    toolkit::useFixedDialogFrame(*this);
     move(kDesignedPlace);
     connectControls();
     FormCreate();

@@ -5,6 +5,7 @@
 #include "platform/Characters.h"
 #include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
     setupUi(this);
     // A form file holds no place for its window, and no title of a single blank.
     setWindowTitle(QStringLiteral(" "));
+    toolkit::useFixedDialogFrame(*this);
     // The caption is a blank; a screen reader names the question after what it asks to do,
     // before a copy too.
     setAccessibleName(toolkit::withoutMnemonic(GET_TEXT(1202)));

@@ -5,6 +5,7 @@
 #include "lang/LanguageChoices.h"
 #include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
 {
     setFont(toolkit::classicFont());
     setupUi(this);
+    toolkit::useFixedDialogFrame(*this);
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));
     nameTheField();

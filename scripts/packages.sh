@@ -11,3 +11,5 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb xdotoo
 BENCH_PACKAGES=(hyperfine time python3 bc zip fuse3 libfuse3-dev sshfs openssh-server openssh-client)
 # Samba on the loopback and the FUSE SMB client, for the test on a real SMB share (bench/run-smb).
 SMB_PACKAGES=(samba smbclient smbnetfs fuse3 python3)
+# Real window managers, for the border icons and the guides' pictures with title bars.
+WINDOW_MANAGER_PACKAGES=(xfwm4 weston xwayland x11-utils xdotool imagemagick)

@@ -11,8 +11,17 @@ start_window_manager() {
   case "$1" in
   xfwm4)
     start_private_display
+    WM_PIDS=$XVFB_PID
+    # xfwm4 wants a session bus, and starts none of its own without dbus-x11.
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+      local bus
+      bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+      DBUS_SESSION_BUS_ADDRESS=$(head -n 1 <<<"$bus")
+      export DBUS_SESSION_BUS_ADDRESS
+      WM_PIDS="$WM_PIDS $(tail -n 1 <<<"$bus")"
+    fi
     xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
-    WM_PIDS="$! $XVFB_PID"
+    WM_PIDS="$! $WM_PIDS"
     # The manager has taken the display once it names itself on the root window.
     for _ in $(seq 50); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0

@@ -393,8 +393,8 @@ void TestCopyDialog::keys_data()
         << "BTN_SELALL" << int(Qt::Key_Return) << true << kTeacherFiles << "teacher" << none;
     QTest::newRow("Enter on the cancel button cancels")
         << "BTN_CANCEL" << int(Qt::Key_Return) << false << one << "teacher" << none;
-    QTest::newRow("Enter in the directory list opens the folder")
-        << "folders" << int(Qt::Key_Enter) << true << none << "teacher/sub" << none;
+    QTest::newRow("Enter in the directory list copies")
+        << "folders" << int(Qt::Key_Enter) << false << one << "teacher" << copied;
 }
 
 void TestCopyDialog::keys()

@@ -352,14 +352,15 @@ void TestCopyRun::noStudentFolderIsReported_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<bool>("rootGone");
     QTest::addColumn<QString>("message");
-    QTest::newRow("root unreachable") << "PC*" << true << "Fehler beim Zugriff auf\r";
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("root unreachable") << "PC*" << true << "Fehler beim Zugriff auf\r" << QStringList{"a.txt"};
     QTest::newRow("nothing matches the mask")
-        << "XY*" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
+        << "XY*" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden" << QStringList{"a.txt"};
     QTest::newRow("only a plain file matches the mask")
-        << "PC04" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
+        << "PC04" << false << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden" << QStringList{"a.txt"};
     // Joined to the root, "../*" would search the folder above the room.
     QTest::newRow("a mask naming a path") << "../*" << false
-                                          << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden";
+                                          << "Die Verzeichnisse für die Schülerdaten wurden nicht gefunden" << QStringList{"a.txt"};
 }
 
 void TestCopyRun::noStudentFolderIsReported()
@@ -367,6 +368,7 @@ void TestCopyRun::noStudentFolderIsReported()
     QFETCH(QString, mask);
     QFETCH(bool, rootGone);
     QFETCH(QString, message);
+    QFETCH(QStringList, selected);
     TestRoom room;
     ScriptedModal modal;
     startUp(room, modal);
@@ -375,7 +377,7 @@ void TestCopyRun::noStudentFolderIsReported()
         QVERIFY(QDir().rename(room.root(), room.path(QStringLiteral("room-moved"))));
         message += room.root();
     }
-    modal.dialogSteps << copying({"a.txt"});
+    modal.dialogSteps << copying(selected);
 
     QCOMPARE(RUN_COPY_DIALOG(), IDOK);
 

@@ -9,14 +9,17 @@
 #include "config/TLAN_SEL_FORM.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "lang/TextCatalogue.h"
+#include "support/BuildFolders.h"
 #include "support/ScriptedModal.h"
 #include "support/TestRoom.h"
 #include "toolkit/ClassicLook.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -113,6 +116,8 @@ private slots:
     void controlsWhereDesigned();
     void namedForScreenReaders_data();
     void namedForScreenReaders();
+    void announcedThroughAtSpi_data() { namedForScreenReaders_data(); }
+    void announcedThroughAtSpi();
     void focusMarkedWhenOpened_data();
     void focusMarkedWhenOpened();
     void coloursStandOut_data();
@@ -179,23 +184,37 @@ void TestFormLayouts::namedForScreenReaders_data()
     QTest::addColumn<QString>("control"); // an object name, or what has the focus
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("announced"); // the role's name over AT-SPI, as Orca says it
 
     REGISTER_BASE_TEXTS();
     REGISTER_PROGRAM_TEXTS();
     const QString focus = QStringLiteral("(focus)");
-    const auto row = [](const char *form, const QString &control, QAccessible::Role role, const QString &name) {
-        QTest::addRow("%s.%s", form, qPrintable(control)) << QString::fromLatin1(form) << control << int(role) << name;
+    // The names AT-SPI gives the roles, as its bridge in the toolkit maps them.
+    const QHash<QAccessible::Role, QString> announced{
+        {QAccessible::Window, QStringLiteral("frame")},         {QAccessible::Dialog, QStringLiteral("dialog")},
+        {QAccessible::Button, QStringLiteral("push button")},   {QAccessible::StaticText, QStringLiteral("label")},
+        {QAccessible::CheckBox, QStringLiteral("check box")},   {QAccessible::PageTab, QStringLiteral("page tab")},
+        {QAccessible::List, QStringLiteral("list")},            {QAccessible::EditableText, QStringLiteral("text")},
+        {QAccessible::ComboBox, QStringLiteral("combo box")}};
+    const auto row = [&](const char *form, const QString &control, QAccessible::Role role, const QString &name) {
+        QTest::addRow("%s.%s", form, qPrintable(control))
+            << QString::fromLatin1(form) << control << int(role) << name << announced.value(role);
     };
+    // Each window as a screen reader announces it: the main window a frame named by its
+    // title, the dialogs with a blank caption named after what they are for.
+    row("COPY_MAIN", QString(), QAccessible::Window, GET_TEXT(1500) + QStringLiteral(" v " TRELVIX_VERSION));
     row("COPY_MAIN", focus, QAccessible::Button, shownCaption(1205));
     row("COPY_MAIN", QStringLiteral("BTN_COPY"), QAccessible::Button, shownCaption(1201));
     row("COPY_MAIN", QStringLiteral("BTN_EINSAMMELN"), QAccessible::Button, shownCaption(1203));
     row("COPY_MAIN", QStringLiteral("LAB_ACTION"), QAccessible::StaticText, shownCaption(1401));
 
+    row("DEL_ACTION_DLG", QString(), QAccessible::Dialog, shownCaption(1202));
     row("DEL_ACTION_DLG", focus, QAccessible::CheckBox, shownCaption(1100));
     row("DEL_ACTION_DLG", QStringLiteral("BTN_JA"), QAccessible::Button, shownCaption(3));
     row("DEL_ACTION_DLG", QStringLiteral("BTN_NEIN"), QAccessible::Button, shownCaption(4));
 
     // The tab bar has the focus on its selected tab, the teacher's own folder.
+    row("COPY_ACTION_DLG", QString(), QAccessible::Dialog, shownCaption(1201));
     row("COPY_ACTION_DLG", focus, QAccessible::PageTab, shownCaption(1151));
     row("COPY_ACTION_DLG", QStringLiteral("SOURCE_DIRLIST"), QAccessible::List, shownCaption(1209));
     row("COPY_ACTION_DLG", QStringLiteral("SOURCE_FILELIST"), QAccessible::List, shownCaption(1210));
@@ -204,6 +223,7 @@ void TestFormLayouts::namedForScreenReaders_data()
     // The drop-down's field takes the focus; the window has no label to name it.
     row("LAN_SEL_FORM", QString(), QAccessible::Dialog, QStringLiteral("Tarnivo SETUP"));
     row("LAN_SEL_FORM", focus, QAccessible::EditableText, QStringLiteral("Sprache / Language"));
+    row("LAN_SEL_FORM", QStringLiteral("LAN_SEL_BOX"), QAccessible::ComboBox, QStringLiteral("Sprache / Language"));
     row("LAN_SEL_FORM", QStringLiteral("LAN_SEL_BTN"), QAccessible::Button, QStringLiteral("Ok"));
 }
 
@@ -245,6 +265,51 @@ void TestFormLayouts::namedForScreenReaders()
     QCOMPARE(seenRole, role);
     if (control == u"(focus)")
         QVERIFY(seenFocused);
+}
+
+// The same names and roles as a screen reader reads them from the accessibility bus, in
+// the window that is active. Runs under tests/atspi/with-accessibility-bus (its own CTest
+// entry); without the bus, or off X11, where the toolkit has no bridge to it, it skips.
+void TestFormLayouts::announcedThroughAtSpi()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, announced);
+    if (QGuiApplication::platformName() != u"xcb" || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no accessibility bus: run under tests/atspi/with-accessibility-bus");
+    TestRoom room;
+    ScriptedModal modal;
+    room.writeStandardIni();
+
+    QStringList lines;
+    QString problem;
+    const int looked = whileOpen(form, room, modal, [&](QWidget &) {
+        // The toolkit answers the reader from this thread: the events go on meanwhile.
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {sourceFile(QStringLiteral("tests/atspi/announced.py")),
+                                                          QString::number(QCoreApplication::applicationPid())});
+        QVERIFY(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 60000));
+        lines = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        problem = QString::fromUtf8(reader.readAllStandardError());
+    });
+    if (problem.contains(u"No module named"))
+        QSKIP("no AT-SPI reader (python3-pyatspi)");
+    QCOMPARE(looked, 1);
+    QVERIFY2(!lines.isEmpty(), qPrintable(problem));
+    const QString heard = announced + u'\t' + name;
+    const auto said = [&](const QString &line) { return line.section(u'\t', 0, 1) == heard; };
+    if (control.isEmpty()) {
+        QCOMPARE(lines.first().section(u'\t', 0, 1), heard);
+    } else if (control == u"(focus)") {
+        // The end of the way to the focus (a tab bar and its tab, a drop-down and its
+        // field), as a screen reader follows it.
+        const QStringList focused = lines.filter(QStringLiteral("\tfocused"));
+        QVERIFY2(!focused.isEmpty(), qPrintable(lines.join(u'\n')));
+        QVERIFY2(said(focused.last()), qPrintable(focused.join(u'\n')));
+    } else {
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), said), qPrintable(lines.join(u'\n')));
+    }
 }
 
 void TestFormLayouts::focusMarkedWhenOpened_data()

@@ -5,6 +5,7 @@
 #include "config/StartUp.h"
 #include "app/TCOPY_MAIN.h"
 #include "config/TLAN_SEL_FORM.h"
+#include "lang/LanguageLocale.h"
 #include "lang/TextCatalogue.h"
 #include "lang/LanguageChoices.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
@@ -451,7 +452,9 @@ void TestLanguageSelection::shippedGermanFileRepeatsTheBuiltInTexts()
         QCOMPARE(GET_TEXT(builtIn.name(i).toInt()), hasBreak ? QString() : builtIn.value(i));
         textsWithoutBreak += hasBreak ? 0 : 1;
     }
-    QCOMPARE(TEXT_LIST.count(), textsWithoutBreak);
+    // Besides them, the file names its locale.
+    QCOMPARE(GET_TEXT(kLocaleText), QStringLiteral("de"));
+    QCOMPARE(TEXT_LIST.count(), textsWithoutBreak + 1);
 }
 
 void TestLanguageSelection::shippedEnglishFileCoversTheCatalogue()
@@ -463,7 +466,8 @@ void TestLanguageSelection::shippedEnglishFileCoversTheCatalogue()
 
     TEXT_LIST.clear();
     QCOMPARE(LOAD_LANGUAGE_FILE(shippedFile(QStringLiteral("ENGLISH.MSG")), 1000, 2147483647), 0);
-    QCOMPARE(TEXT_LIST.count(), builtIn.count());
+    QCOMPARE(GET_TEXT(kLocaleText), QStringLiteral("en"));
+    QCOMPARE(TEXT_LIST.count(), builtIn.count() + 1);
     for (int i = 0; i < builtIn.count(); ++i)
         QVERIFY2(!GET_TEXT(builtIn.name(i).toInt()).isEmpty(), qPrintable(builtIn.name(i)));
     QCOMPARE(GET_TEXT(1501), QStringLiteral("© 2026 TRELVIX developers · Free software (GNU GPL v3)"));

@@ -356,11 +356,12 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
         MSG_BOX(cancelledMessage(outcome), util::kProgramCaption, MB_OK);
     if (outcome.end != RunEnd::Completed || !copied.completed)
         return;
+    // Nothing selected is told first: without files there was nothing to copy anywhere.
     QString message;
-    if (students.outcome != StudentFolderSearch::Found)
-        message = noStudentFolderMessage(students.outcome);
-    else if (names.isEmpty())
+    if (names.isEmpty())
         message = GET_TEXT(1504);
+    else if (students.outcome != StudentFolderSearch::Found)
+        message = noStudentFolderMessage(students.outcome);
     else
         message = copiedMessage(copied.failed, names.size() * students.folders.size(), students.listingFailure);
     MSG_BOX(message, util::kProgramCaption, MB_OK);

@@ -2,7 +2,9 @@
 #include "actions/ProgressWindow.h"
 
 #include "lang/TextCatalogue.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "util/MSG_BOX.h"
 
 #include <QFileInfo>
@@ -13,6 +15,9 @@ ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
     , m_cancel(std::move(cancel))
 {
     setupUi(this);
+    toolkit::useFixedDialogFrame(*this);
+    // The box round the lines is a group to a screen reader, not a frame in the window.
+    toolkit::setAccessibleRole(*PANEL, QAccessible::Grouping);
     setWindowTitle(util::kProgramCaption);
     setFont(toolkit::classicFont());
     BTN_CANCEL->setText(GET_TEXT(1524));

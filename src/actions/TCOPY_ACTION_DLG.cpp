@@ -4,11 +4,14 @@
 #include "actions/CopyRun.h"
 #include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "platform/Modal.h"
 #include "util/MSG_BOX.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 namespace {
 // Where the dialog is designed to open. A form file holds no place for its window, and no
@@ -22,6 +25,7 @@ TCOPY_ACTION_DLG::TCOPY_ACTION_DLG(QWidget *parent)
     setFont(toolkit::classicFont());
     setupUi(this);
     setWindowTitle(QStringLiteral(" "));
+    toolkit::useFixedDialogFrame(*this);
     move(kDesignedPlace);
     connectControls();
     FormCreate();
@@ -42,9 +46,24 @@ void TCOPY_ACTION_DLG::connectControls()
         accept();
     });
     connect(BTN_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter starts the copy unless the focus is on another button; in the folder list it
+    // would open the folder.
+    SOURCE_DIRLIST->installEventFilter(this);
 
     // The lists start where the program runs, and stay there when no source can be shown.
     SOURCE_DIRLIST->setCurrentFolder(QDir::currentPath());
+}
+
+bool TCOPY_ACTION_DLG::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SOURCE_DIRLIST && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BTN_COPY->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCOPY_ACTION_DLG::FormCreate()
@@ -53,6 +72,8 @@ void TCOPY_ACTION_DLG::FormCreate()
     BTN_SELNIX->setText(GET_TEXT(1207));
     BTN_COPY->setText(GET_TEXT(1208));
     BTN_CANCEL->setText(GET_TEXT(2));
+    // Its caption is a blank; a screen reader names it after the action that opened it.
+    setAccessibleName(toolkit::withoutMnemonic(GET_TEXT(1201)));
     SOURCE_DIRLIST->setAccessibleName(GET_TEXT(1209));
     SOURCE_FILELIST->setAccessibleName(GET_TEXT(1210));
     for (int i = 0; i < SOURCE_LIST.count(); ++i)

@@ -22,6 +22,9 @@ public slots:
     void BTN_SELNIXClick();
     void BTN_COPYClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void connectControls();
     void FormCreate();

@@ -3,7 +3,9 @@
 
 #include "lang/TextCatalogue.h"
 #include "platform/Characters.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QDir>
@@ -55,6 +57,10 @@ TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
     setupUi(this);
     // A form file holds no place for its window, and no title of a single blank.
     setWindowTitle(QStringLiteral(" "));
+    toolkit::useFixedDialogFrame(*this);
+    // The caption is a blank; a screen reader names the question after what it asks to do,
+    // before a copy too.
+    setAccessibleName(toolkit::withoutMnemonic(GET_TEXT(1202)));
     move(223, 191);
     CB_DEL_SUBDIR->setFocus();
     connect(BTN_NEIN, &QPushButton::clicked, this, [this] { done(kModalResultNo); });

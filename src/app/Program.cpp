@@ -5,6 +5,7 @@
 #include "app/TCOPY_MAIN.h"
 #include "run/TerminationSignals.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/ProgramIdentity.h"
 #include "toolkit/ToolkitTranslations.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ void centreOnScreen(QWidget &window)
 
 int runProgram()
 {
+    toolkit::presentAsTrelvix();
     // The toolkit's own buttons (OK, Cancel, the save dialog's) follow the desktop's
     // language; without translations for it they stay in English.
     toolkit::installToolkitTranslations();

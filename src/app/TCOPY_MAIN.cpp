@@ -10,6 +10,7 @@
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
 #include "run/HeldActions.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
@@ -18,6 +19,8 @@ TCOPY_MAIN::TCOPY_MAIN(QWidget *parent)
     : QWidget(parent)
 {
     setFont(toolkit::classicFont());
+    // A top-level window of its own, announced as one: a plain widget is a filler.
+    toolkit::setAccessibleRole(*this, QAccessible::Window);
     setupUi(this);
     connectControls();
     FormCreate();

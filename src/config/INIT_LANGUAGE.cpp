@@ -2,11 +2,13 @@
 #include "config/StartUp.h"
 
 #include "config/TLAN_SEL_FORM.h"
+#include "lang/LanguageLocale.h"
 #include "lang/TextCatalogue.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileChecks.h"
 #include "platform/WholeFile.h"
+#include "toolkit/ToolkitTranslations.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
 
@@ -47,5 +49,7 @@ bool INIT_LANGUAGE()
     PROGRAM_PATH = PROGRAM_PATH.left(PROGRAM_PATH.lastIndexOf(QDir::separator()) + 1);
     LANGUAGE_FILE = SELECT_LANGUAGE(PROGRAM_PATH, QStringLiteral("ENGLISH"));
     LOAD_LANGUAGE_FILE(JOIN_PATH(PROGRAM_PATH, LANGUAGE_FILE), 1000, 2147483647);
+    if (const std::optional<QLocale> locale = localeOfTexts())
+        toolkit::speakChosenLanguage(*locale);
     return true;
 }

@@ -3,7 +3,9 @@
 #include "config/TLAN_SEL_FORM.h"
 
 #include "lang/LanguageChoices.h"
+#include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,7 @@ TLAN_SEL_FORM::TLAN_SEL_FORM(QWidget *parent)
 {
     setFont(toolkit::classicFont());
     setupUi(this);
+    toolkit::useFixedDialogFrame(*this);
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));
     nameTheField();
@@ -31,15 +34,13 @@ TLAN_SEL_FORM::~TLAN_SEL_FORM() { LAN_SEL_BOX->lineEdit()->disconnect(this); }
 
 void TLAN_SEL_FORM::FormCreate() { setWindowTitle(QStringLiteral("Tarnivo SETUP")); }
 
-// The window has no label for the box. Where screen readers look for one, the toolkit
-// names a drop-down after its current item and its edit field after nothing, so the name
-// the form gives the box is put on the field, which takes the focus, and on the box as its
-// description.
+// The window has no label for the box. The toolkit names a drop-down after its current
+// item and its edit field after nothing, so the box keeps the name the form gives it, with
+// its current item as its value, and the field, which takes the focus, is named like it.
 void TLAN_SEL_FORM::nameTheField()
 {
-    const QString name = LAN_SEL_BOX->accessibleName();
-    LAN_SEL_BOX->lineEdit()->setAccessibleName(name);
-    LAN_SEL_BOX->setAccessibleDescription(name);
+    toolkit::setAccessibleRole(*LAN_SEL_BOX, QAccessible::ComboBox);
+    LAN_SEL_BOX->lineEdit()->setAccessibleName(LAN_SEL_BOX->accessibleName());
 }
 
 // The edit field takes any text, but the name shown when editing ends (Enter, or the

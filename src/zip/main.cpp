@@ -3,6 +3,7 @@
 //   trelvix-zip -a [-r] ARCHIVE PATTERN...
 
 #include "platform/NativeName.h"
+#include "toolkit/ProgramIdentity.h"
 #include "toolkit/ToolkitTranslations.h"
 #include "zip/FoundFiles.h"
 #include "zip/ZipArguments.h"
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     }
     if (!withWindow)
         return runZip(command.request, *makeConsoleReporter());
+    toolkit::presentAsTrelvix();
     toolkit::installToolkitTranslations();
     return runZip(command.request, *makeWindowReporter(command.request));
 }

@@ -53,7 +53,7 @@ const QStringList kTeacherFiles{"A.txt", "b.txt", "c.doc", "noext"};
 
 // The folders the directory list shows on the path down to its current folder, which is
 // the last of them.
-QStringList shownPath(DirectoryList *list)
+QStringList shownPath(widgets::DirectoryList *list)
 {
     QStringList path;
     for (int row = 0; row <= list->currentRow(); ++row)
@@ -67,7 +67,7 @@ QStringList expectedPath(const QString &folder)
 }
 
 // The folders it shows below its current folder.
-QStringList shownSubfolders(DirectoryList *list)
+QStringList shownSubfolders(widgets::DirectoryList *list)
 {
     QStringList names;
     for (int row = list->currentRow() + 1; row < list->count(); ++row)
@@ -75,13 +75,13 @@ QStringList shownSubfolders(DirectoryList *list)
     return names;
 }
 
-QListWidgetItem *shownItem(DirectoryList *list, const QString &name)
+QListWidgetItem *shownItem(widgets::DirectoryList *list, const QString &name)
 {
     const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
-void doubleClick(DirectoryList *list, const QString &name)
+void doubleClick(widgets::DirectoryList *list, const QString &name)
 {
     QListWidgetItem *item = shownItem(list, name);
     QVERIFY2(item, qPrintable(name));
@@ -97,7 +97,7 @@ void clickTab(TCOPY_ACTION_DLG &dialog, int index)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
 }
 
-void clickFile(FileList *list, const QString &name, Qt::KeyboardModifiers modifiers = {})
+void clickFile(widgets::FileList *list, const QString &name, Qt::KeyboardModifiers modifiers = {})
 {
     const qsizetype row = list->names().indexOf(name);
     QVERIFY2(row >= 0, qPrintable(name));
@@ -225,7 +225,7 @@ void TestCopyDialog::directoryListOpensFolders()
     startUp(room, modal);
     TCOPY_ACTION_DLG dialog;
     dialog.show();
-    DirectoryList *folders = dialog.SOURCE_DIRLIST;
+    widgets::DirectoryList *folders = dialog.SOURCE_DIRLIST;
 
     doubleClick(folders, QStringLiteral("sub"));
     QCOMPARE(folders->currentFolder(), room.path(QStringLiteral("teacher/sub")));
@@ -353,7 +353,7 @@ void TestCopyDialog::selectsByClicksAndButtons()
     startUp(room, modal);
     TCOPY_ACTION_DLG dialog;
     dialog.show();
-    FileList *files = dialog.SOURCE_FILELIST;
+    widgets::FileList *files = dialog.SOURCE_FILELIST;
 
     clickFile(files, QStringLiteral("b.txt"));
     QCOMPARE(files->selectedNames(), QStringList{"b.txt"});
@@ -489,7 +489,7 @@ void TestCopyDialog::nameWithALineBreakTakesOneLine()
     room.writeFile(QStringLiteral("odd/c.txt"));
     TCOPY_ACTION_DLG dialog;
     dialog.show();
-    FileList *files = dialog.SOURCE_FILELIST;
+    widgets::FileList *files = dialog.SOURCE_FILELIST;
     const int oneLine = files->visualRect(files->model()->index(0, 0)).height();
 
     QVERIFY(dialog.SOURCE_DIRLIST->setCurrentFolder(room.path(QStringLiteral("odd"))));
@@ -517,7 +517,7 @@ void TestCopyDialog::longNameShowsWholeAsTooltip()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.SOURCE_DIRLIST->setCurrentFolder(room.path(QStringLiteral("long"))));
-    FileList *files = dialog.SOURCE_FILELIST;
+    widgets::FileList *files = dialog.SOURCE_FILELIST;
     QCOMPARE(files->names(), (QStringList{"A.txt", longName}));
     const auto hoverOver = [files](int row) {
         const QPoint place = files->visualRect(files->model()->index(row, 0)).topLeft() + QPoint(8, 4);

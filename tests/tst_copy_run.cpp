@@ -90,7 +90,7 @@ ScriptedModal::DialogStep copying(const QStringList &names, const QString &subfo
         auto &dialog = static_cast<TCOPY_ACTION_DLG &>(shown);
         if (!subfolder.isEmpty())
             dialog.SOURCE_DIRLIST->setCurrentFolder(JOIN_PATH(dialog.SOURCE_DIRLIST->currentFolder(), subfolder));
-        FileList *files = dialog.SOURCE_FILELIST;
+        widgets::FileList *files = dialog.SOURCE_FILELIST;
         for (const QString &name : names) {
             const QModelIndex item = files->model()->index(int(files->names().indexOf(name)), 0);
             files->selectionModel()->select(item, QItemSelectionModel::Select);

@@ -34,9 +34,9 @@ TCOPY_ACTION_DLG::TCOPY_ACTION_DLG(QWidget *parent)
 void TCOPY_ACTION_DLG::connectControls()
 {
     TAB_SOURCES->setFocus();
-    connect(SOURCE_DIRLIST, &DirectoryList::currentFolderChanged, SOURCE_FILELIST, &FileList::showFolder);
-    connect(SOURCE_DIRLIST, &DirectoryList::folderNotOpened, this, &TCOPY_ACTION_DLG::tellNotOpened);
-    connect(TAB_SOURCES, &TabControl::changed, this, &TCOPY_ACTION_DLG::TAB_SOURCESChange);
+    connect(SOURCE_DIRLIST, &widgets::DirectoryList::currentFolderChanged, SOURCE_FILELIST, &widgets::FileList::showFolder);
+    connect(SOURCE_DIRLIST, &widgets::DirectoryList::folderNotOpened, this, &TCOPY_ACTION_DLG::tellNotOpened);
+    connect(TAB_SOURCES, &widgets::TabControl::changed, this, &TCOPY_ACTION_DLG::TAB_SOURCESChange);
     connect(BTN_SELALL, &QPushButton::clicked, this, &TCOPY_ACTION_DLG::BTN_SELALLClick);
     connect(BTN_SELNIX, &QPushButton::clicked, this, &TCOPY_ACTION_DLG::BTN_SELNIXClick);
     // The dialog leaves the screen before the copy touches the first file.

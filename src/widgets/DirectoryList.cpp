@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+namespace widgets {
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -102,3 +104,5 @@ void DirectoryList::showFolder(const QString &folder, const QStringList &subfold
     setCurrentItem(current);
     scrollToItem(current);
 }
+
+} // namespace widgets

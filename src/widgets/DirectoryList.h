@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace widgets {
+
 class DirectoryList : public QListWidget {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
 
     QString m_currentFolder;
 };
+
+} // namespace widgets

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace widgets {
+
 namespace {
 
 // The names as they are (the edit role), each displayed on one line.
@@ -78,3 +80,5 @@ bool FileList::showsWhole(const QModelIndex &index) const
     const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
     return visualRect(index).intersected(viewport()->rect()).width() >= needed;
 }
+
+} // namespace widgets

@@ -10,6 +10,8 @@
 
 class QStringListModel;
 
+namespace widgets {
+
 class FileList : public QListView {
     Q_OBJECT
 public:
@@ -32,3 +34,5 @@ private:
 
     QStringListModel *m_names;
 };
+
+} // namespace widgets

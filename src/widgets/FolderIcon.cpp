@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace widgets {
+
 namespace {
 
 // The manila folder of the classic desktop, with an outline that stands out at least 3:1
@@ -80,3 +82,5 @@ private:
 } // namespace
 
 QIcon folderIcon(FolderLook look) { return QIcon(new FolderIconEngine(look)); }
+
+} // namespace widgets

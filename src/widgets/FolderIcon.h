@@ -5,6 +5,10 @@
 
 #include <QIcon>
 
+namespace widgets {
+
 enum class FolderLook { Closed, Open };
 
 QIcon folderIcon(FolderLook look);
+
+} // namespace widgets

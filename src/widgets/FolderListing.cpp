@@ -5,6 +5,8 @@
 #include "util/JOIN_PATH.h"
 #include "util/NameOrder.h"
 
+namespace widgets {
+
 namespace {
 
 const QString kEveryName = QStringLiteral("*.*");
@@ -58,3 +60,5 @@ QString oneLineName(const QString &name)
     }
     return shown;
 }
+
+} // namespace widgets

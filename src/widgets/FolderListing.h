@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace widgets {
+
 // The folder's subfolders, hidden ones left out; nothing when the folder cannot be opened.
 std::optional<QStringList> subfoldersOf(const QString &folder);
 
@@ -19,3 +21,5 @@ QString oneLineName(const QString &name);
 // The folder's plain files matching "*.*", hidden ones left out (no folders, pipes,
 // devices or dangling links); an empty list when the folder cannot be opened.
 QStringList plainFilesOf(const QString &folder);
+
+} // namespace widgets

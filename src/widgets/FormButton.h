@@ -5,8 +5,12 @@
 
 #include <QPushButton>
 
+namespace widgets {
+
 class FormButton : public QPushButton {
     Q_OBJECT
 public:
     explicit FormButton(QWidget *parent = nullptr);
 };
+
+} // namespace widgets

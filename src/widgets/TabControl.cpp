@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+namespace widgets {
+
 TabControl::TabControl(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new QTabBar(this))
@@ -56,3 +58,5 @@ void TabControl::placeAreaAndTabs()
     setContentsMargins(0, 0, 0, tabHeight - 1);
     m_tabs->setGeometry(0, height() - tabHeight, width(), tabHeight);
 }
+
+} // namespace widgets

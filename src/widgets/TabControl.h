@@ -11,6 +11,8 @@
 
 class QTabBar;
 
+namespace widgets {
+
 class TabControl : public QWidget {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
 
     QTabBar *m_tabs;
 };
+
+} // namespace widgets

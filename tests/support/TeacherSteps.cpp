@@ -24,7 +24,7 @@ ScriptedModal::DialogStep copyingA()
     return [](QDialog &shown) {
         auto &dialog = static_cast<TCOPY_ACTION_DLG &>(shown);
         dialog.show();
-        FileList *files = dialog.SOURCE_FILELIST;
+        widgets::FileList *files = dialog.SOURCE_FILELIST;
         const QModelIndex item = files->model()->index(int(files->names().indexOf(QStringLiteral("a.txt"))), 0);
         files->selectionModel()->select(item, QItemSelectionModel::Select);
         dialog.BTN_COPY->click();

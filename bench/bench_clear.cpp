@@ -65,11 +65,11 @@ int main(int argc, char *argv[])
     SUB_MASK = mask;
 
     if (workers > 0) {
-        const StudentFolderList students = listStudentFolders();
-        UnwatchedProgress progress;
-        const FolderFailures stayed
-            = clearStudentFolders(students.folders, withSubfolders, sparedFolders(), progress, workers);
-        return students.outcome == StudentFolderSearch::Found && stayed.count == 0 ? 0 : 1;
+        const actions::StudentFolderList students = actions::listStudentFolders();
+        actions::UnwatchedProgress progress;
+        const actions::FolderFailures stayed
+            = actions::clearStudentFolders(students.folders, withSubfolders, actions::sparedFolders(), progress, workers);
+        return students.outcome == actions::StudentFolderSearch::Found && stayed.count == 0 ? 0 : 1;
     }
 
     SilentModal modal;

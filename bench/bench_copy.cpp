@@ -64,11 +64,11 @@ int main(int argc, char **argv)
     bool workersGiven = false;
     const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
     if (workersGiven) {
-        UnwatchedProgress progress;
-        if (copyIntoStudentFolders(arguments.at(2), arguments.mid(3), listStudentFolders().folders, progress, workers).completed)
+        actions::UnwatchedProgress progress;
+        if (actions::copyIntoStudentFolders(arguments.at(2), arguments.mid(3), actions::listStudentFolders().folders, progress, workers).completed)
             silent.endMessages << GET_TEXT(1503);
     } else {
-        copyToStudentFolders(arguments.at(2), arguments.mid(3));
+        actions::copyToStudentFolders(arguments.at(2), arguments.mid(3));
     }
     platform::setModal(nullptr);
 

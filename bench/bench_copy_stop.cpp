@@ -27,7 +27,7 @@
 namespace {
 
 // The run is asked to stop once `stopAfter` milliseconds have passed since its start.
-class TimedStop : public RunProgress {
+class TimedStop : public actions::RunProgress {
 public:
     explicit TimedStop(qint64 stopAfter) : m_stopAfter(stopAfter) { m_clock.start(); }
     void working(const QString &) override {}
@@ -67,11 +67,11 @@ int main(int argc, char **argv)
     platform::setModal(&silent);
     bool workersGiven = false;
     const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
-    const QStringList folders = listStudentFolders().folders;
+    const QStringList folders = actions::listStudentFolders().folders;
 
     TimedStop progress(arguments.at(3).toLongLong());
-    const bool completed = copyIntoStudentFolders(arguments.at(2), arguments.mid(4), folders, progress,
-                                                  workersGiven ? workers : kCopyWorkers)
+    const bool completed = actions::copyIntoStudentFolders(arguments.at(2), arguments.mid(4), folders, progress,
+                                                  workersGiven ? workers : actions::kCopyWorkers)
                                .completed;
     const qint64 afterTheStop = progress.sinceTheStop();
     platform::setModal(nullptr);

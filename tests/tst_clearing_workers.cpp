@@ -139,8 +139,8 @@ struct Outcome {
 Outcome clearRoom(const TestRoom &room, const QString &home, bool withSubfolders, int workers)
 {
     const platform::SparedFolders spared(room.root(), {room.path(home)});
-    UnwatchedProgress progress;
-    const FolderFailures stayed = clearStudentFolders(studentFolders(room), withSubfolders, spared, progress, workers);
+    actions::UnwatchedProgress progress;
+    const actions::FolderFailures stayed = actions::clearStudentFolders(studentFolders(room), withSubfolders, spared, progress, workers);
     QStringList firstNames = relativeTo(room, stayed.firstNames());
     for (qsizetype index = 0; index < firstNames.size(); ++index)
         firstNames[index] += u' ' + QString::number(stayed.first.at(index).error);
@@ -150,7 +150,7 @@ Outcome clearRoom(const TestRoom &room, const QString &home, bool withSubfolders
 // Records what it is told, and how many folders were being worked on at most at once.
 // With a goal set, the first removal in each folder waits (a while at most) until that
 // many folders are being worked on, so that the workers are seen to overlap.
-class RecordingProgress : public RunProgress {
+class RecordingProgress : public actions::RunProgress {
 public:
     explicit RecordingProgress(int goal)
         : m_goal(goal)
@@ -300,7 +300,7 @@ void TestClearingWorkers::everyFolderToldOnceWithinTheBound()
         return 0;
     });
 
-    clearStudentFolders(studentFolders(room), true, platform::SparedFolders(QString(), {room.home()}), progress, workers);
+    actions::clearStudentFolders(studentFolders(room), true, platform::SparedFolders(QString(), {room.home()}), progress, workers);
     QCOMPARE(progress.mostAtOnce, mostAtOnce);
     QCOMPARE(progress.events.size(), 2 * kStudents.size());
     for (const QString &folder : studentFolders(room)) {
@@ -320,7 +320,7 @@ void TestClearingWorkers::everyFolderToldOnceWithinTheBound()
 // the caller as it would from a single worker, instead of ending the program.
 void TestClearingWorkers::failureOfOneWorkerReachesTheCaller()
 {
-    class FailingProgress : public UnwatchedProgress {
+    class FailingProgress : public actions::UnwatchedProgress {
     public:
         void working(const QString &folder) override
         {
@@ -332,7 +332,7 @@ void TestClearingWorkers::failureOfOneWorkerReachesTheCaller()
     furnish(room, QStringLiteral("teacher"));
     FailingProgress progress;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             clearStudentFolders(studentFolders(room), true, platform::SparedFolders(), progress, 4));
+                             actions::clearStudentFolders(studentFolders(room), true, platform::SparedFolders(), progress, 4));
     QVERIFY(room.exists(QStringLiteral("room/s02/a.txt")));
 }
 
@@ -380,9 +380,9 @@ void TestClearingWorkers::underALimitAsOneWorker()
     {
         TestRoom room;
         furnishDeep(room);
-        UnwatchedProgress progress;
-        const FolderFailures stayed =
-            clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 1);
+        actions::UnwatchedProgress progress;
+        const actions::FolderFailures stayed =
+            actions::clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 1);
         QCOMPARE(stayed.count, 0);
         oneWorker = room.everything();
     }
@@ -394,20 +394,20 @@ void TestClearingWorkers::underALimitAsOneWorker()
             std::this_thread::sleep_for(1ms);
         return 0;
     });
-    UnwatchedProgress progress;
+    actions::UnwatchedProgress progress;
     if (processLimit) {
         QVERIFY(chmod(room.path(QString()).toLocal8Bit().constData(), 0755) == 0);
         QVERIFY(giveToNobody(room.root()));
         const int stayedCount = exitCodeAsNobodyWithProcessLimit(1, [&] {
             return int(std::min<qsizetype>(
-                clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8).count, 100));
+                actions::clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8).count, 100));
         });
         QCOMPARE(stayedCount, 0);
     } else {
         const DescriptorLimit limit(300);
         QVERIFY(limit.lowered());
-        const FolderFailures stayed =
-            clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8);
+        const actions::FolderFailures stayed =
+            actions::clearStudentFolders(deepStudentFolders(room), true, platform::SparedFolders(), progress, 8);
         QCOMPARE(stayed.firstNames(), QStringList());
     }
     QCOMPARE(room.everything(), oneWorker);

@@ -294,7 +294,7 @@ void TestCollecting::zipExtension()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, archive);
-    QCOMPARE(withZipExtension(chosen), archive);
+    QCOMPARE(actions::withZipExtension(chosen), archive);
 }
 
 void TestCollecting::failedStartIsReported()
@@ -416,7 +416,7 @@ void TestCollecting::clearingWaitsWhileTheRoomIsCollected()
     TCOPY_MAIN window;
     OtherCollection collection(room.root());
     modal.messages.clear(); // start-up's, of the archiver not configured
-    modal.dialogSteps = {[](QDialog &) { return kModalResultYes; }};
+    modal.dialogSteps = {[](QDialog &) { return actions::kModalResultYes; }};
     modal.messageAnswers = teacherWaits ? QList<int>{IDOK, IDOK} : QList<int>{IDCANCEL};
     bool keptWhileAsked = true;
     modal.onMessage = [&](qsizetype asked) {

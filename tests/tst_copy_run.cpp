@@ -397,10 +397,10 @@ void TestCopyRun::copyButtonOffersTheClearingFirst_data()
     QTest::addColumn<QStringList>("pc01");
     QTest::addColumn<QStringList>("pc02");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("No, then a copy") << kModalResultNo << true << QStringList{"a.txt=old", "b.txt=B"}
+    QTest::newRow("No, then a copy") << actions::kModalResultNo << true << QStringList{"a.txt=old", "b.txt=B"}
                                      << QStringList{"b.txt=B", "work/"} << QStringList{kCopied};
     QTest::newRow("Yes, then the copy dialog cancelled")
-        << kModalResultYes << false << QStringList() << QStringList() << QStringList{"Alle Schülerdaten wurden gelöscht"};
+        << actions::kModalResultYes << false << QStringList() << QStringList() << QStringList{"Alle Schülerdaten wurden gelöscht"};
 }
 
 void TestCopyRun::copyButtonOffersTheClearingFirst()
@@ -449,7 +449,7 @@ void TestCopyRun::clearingBeforeTheCopySparesTheTeachersFolder()
     TCOPY_MAIN window;
     QVERIFY(!window.terminationRequested());
     modal.messages.clear();
-    modal.dialogSteps << [](QDialog &) { return kModalResultYes; };
+    modal.dialogSteps << [](QDialog &) { return actions::kModalResultYes; };
     modal.dialogSteps << copying({"b.txt"});
 
     window.BTN_COPY->click();

@@ -210,7 +210,7 @@ private:
 };
 
 // The folders in the order the progress heard of them, guarded: workers tell it too.
-class RecordedProgress : public RunProgress {
+class RecordedProgress : public actions::RunProgress {
 public:
     void working(const QString &folder) override
     {
@@ -275,7 +275,7 @@ QStringList studentFoldersUntilTheListingBreaks(const TestRoom &room)
         return step == FileStep::ListEntry && QFileInfo(fullName).fileName().startsWith(u"PC") && ++listed == 4 ? EIO
                                                                                                                    : 0;
     });
-    const StudentFolderList students = listStudentFolders();
+    const actions::StudentFolderList students = actions::listStudentFolders();
     platform::setFaultInjector({});
     if (!students.listingFailure || students.listingFailure->error != EIO || students.folders.size() != 3)
         qFatal("the search of the room did not break off at its fourth student folder");
@@ -313,11 +313,11 @@ RunResult runCopy(int workers, const QList<int> &answers, bool racing, Scenario 
         raceInTheRoom(room, racer);
 
     RunResult result;
-    const CopyOutcome outcome = copyIntoStudentFolders(room.home(), kNames, folders, progress, workers);
+    const actions::CopyOutcome outcome = actions::copyIntoStudentFolders(room.home(), kNames, folders, progress, workers);
     result.completed = outcome.completed;
     racer.stop();
     result.failed << QString::number(outcome.failed.count) + u" in "_s + QString::number(outcome.failed.folderCount);
-    for (const FolderFailure &failed : outcome.failed.folders)
+    for (const actions::FolderFailure &failed : outcome.failed.folders)
         result.failed << QFileInfo(failed.folder).fileName() + u' ' + QString::number(failed.failure.error);
 
     for (const AskedMessage &asked : teacher.messages) {
@@ -521,7 +521,7 @@ void TestCopyWorkers::nearlyFullShare()
         }
         ScriptedModal teacherAnswers;
         RecordedProgress progress;
-        const bool completed = copyIntoStudentFolders(teacher, kNames, folders, progress, workers).completed;
+        const bool completed = actions::copyIntoStudentFolders(teacher, kNames, folders, progress, workers).completed;
         QStringList result{completed ? u"completed"_s : u"cancelled"_s};
         for (const AskedMessage &asked : teacherAnswers.messages)
             result << asked.text;

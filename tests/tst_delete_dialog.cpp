@@ -80,7 +80,7 @@ void TestDeleteDialog::looksAsDesigned()
     ScriptedModal modal;
     modal.dialogSteps.append([](QDialog &shown) {
         checkLooksAsDesigned(dynamic_cast<TDEL_ACTION_DLG &>(shown));
-        return kModalResultNo;
+        return actions::kModalResultNo;
     });
     QCOMPARE(ASK_DELETE_MODE(QStringLiteral("/srv/room/*.*")), 0);
     QCOMPARE(modal.dialogsShown, 1);
@@ -130,7 +130,7 @@ void TestDeleteDialog::freshDialogWithTheBoxCheckedEachTime()
         auto &dialog = dynamic_cast<TDEL_ACTION_DLG &>(shown);
         checkedWhenShown.append(dialog.CB_DEL_SUBDIR->isChecked());
         dialog.CB_DEL_SUBDIR->setChecked(false);
-        return kModalResultYes;
+        return actions::kModalResultYes;
     };
     modal.dialogSteps = {answerYesWithoutSubfolders, answerYesWithoutSubfolders};
     QCOMPARE(ASK_DELETE_MODE(QStringLiteral("a")), 1);
@@ -209,7 +209,7 @@ void TestDeleteDialog::longPatternWrapsAtSeparators()
     ScriptedModal modal;
     modal.dialogSteps.append([&](QDialog &shown) {
         checkPatternShownWhole(dynamic_cast<TDEL_ACTION_DLG &>(shown), pattern, everyBreakAfterASeparator);
-        return kModalResultNo;
+        return actions::kModalResultNo;
     });
     QCOMPARE(ASK_DELETE_MODE(pattern), 0);
     QCOMPARE(modal.dialogsShown, 1);

@@ -125,9 +125,9 @@ void TestDeleteStudentData::deleteButtonAnswers_data()
     QTest::addColumn<QStringList>("messages");
 
     const QStringList done{QStringLiteral("Alle Schülerdaten wurden gelöscht")};
-    QTest::newRow("Nein") << kModalResultNo << true << QStringList() << QStringList();
-    QTest::newRow("Ja without subfolders") << kModalResultYes << false << kFilesOfStudents << done;
-    QTest::newRow("Ja with subfolders") << kModalResultYes << true << kFilesOfStudents + kSubfoldersOfStudents << done;
+    QTest::newRow("Nein") << actions::kModalResultNo << true << QStringList() << QStringList();
+    QTest::newRow("Ja without subfolders") << actions::kModalResultYes << false << kFilesOfStudents << done;
+    QTest::newRow("Ja with subfolders") << actions::kModalResultYes << true << kFilesOfStudents + kSubfoldersOfStudents << done;
 }
 
 void TestDeleteStudentData::deleteButtonAnswers()

@@ -96,7 +96,7 @@ void TestMasksInTheRoom::copyingReachesTheFoldersTheMaskFinds()
     ScriptedModal modal;
     furnish(room, mask);
 
-    copyToStudentFolders(room.home(), {u"blatt.txt"_s});
+    actions::copyToStudentFolders(room.home(), {u"blatt.txt"_s});
 
     QCOMPARE(foldersHolding(room, u"blatt.txt"_s), studentFolders);
     QCOMPARE(modal.messageTexts().last(),

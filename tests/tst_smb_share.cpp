@@ -148,7 +148,7 @@ void TestSmbShare::copyingReplacesOrAsks()
     if (target == u"held open")
         QVERIFY(holder = holdOpen(a));
 
-    copyToStudentFolders(room->home(), {u"a.txt"_s, u"b.txt"_s});
+    actions::copyToStudentFolders(room->home(), {u"a.txt"_s, u"b.txt"_s});
 
     if (holder) {
         holder->kill();
@@ -179,7 +179,7 @@ void TestSmbShare::collectingArchivesEveryStudentFile()
     modal.inputAnswers = {u"*.doc"_s};
 
     QCOMPARE(COLLECT_WORK([&](const QString &, const QString &folder) { return folder + u"/klasse"_s; }),
-             kCollectCollected);
+             actions::kCollectCollected);
     QCOMPARE(starter.started.size(), 1);
     QProcess archiver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

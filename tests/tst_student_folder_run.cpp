@@ -221,7 +221,7 @@ void TestStudentFolderRun::windowStaysAliveDuringALongRun()
             }
             seen.waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         }
-        auto *progress = static_cast<ProgressWindow *>(visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW")));
+        auto *progress = static_cast<actions::ProgressWindow *>(visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW")));
         if (!progress)
             return;
         look.stop();
@@ -283,14 +283,14 @@ void TestStudentFolderRun::questionStaysAboveTheProgressWindow()
     look.start(20);
     sinceStart.start();
 
-    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
+    const actions::RunOutcome outcome = actions::runOverStudentFolders([&](actions::FolderProgress &progress) {
         progress.setFolderCount(1);
         MSG_BOX(QStringLiteral("Weiter?"), util::kProgramCaption, MB_OK);
         for (int waited = 0; !progressShown && waited < 10000; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
 
-    QCOMPARE(outcome.end, RunEnd::Completed);
+    QCOMPARE(outcome.end, actions::RunEnd::Completed);
     QVERIFY(questionSeen);
     QVERIFY(!progressSeenOverTheQuestion);
     QVERIFY(questionStayedActive);
@@ -367,7 +367,7 @@ void TestStudentFolderRun::interruptedLikeOneWorker()
     bool buttonsDisabled = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        auto *progress = static_cast<ProgressWindow *>(visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW")));
+        auto *progress = static_cast<actions::ProgressWindow *>(visibleWindowNamed(QStringLiteral("PROGRESS_WINDOW")));
         if (!held.reached() || !progress)
             return;
         look.stop();
@@ -426,7 +426,7 @@ void TestStudentFolderRun::failureInTheWorkEndsWithAMessage_data()
 void TestStudentFolderRun::failureInTheWorkEndsWithAMessage()
 {
     QFETCH(int, copyWorkers);
-    class FailingProgress : public UnwatchedProgress {
+    class FailingProgress : public actions::UnwatchedProgress {
     public:
         void working(const QString &folder) override
         {
@@ -443,13 +443,13 @@ void TestStudentFolderRun::failureInTheWorkEndsWithAMessage()
         room.makeFolder(studentFolder(number));
         folders.append(room.path(studentFolder(number)));
     }
-    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &) {
+    const actions::RunOutcome outcome = actions::runOverStudentFolders([&](actions::FolderProgress &) {
         if (copyWorkers == 0)
             throw std::runtime_error("out of room");
         FailingProgress failing;
-        copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt")}, folders, failing, copyWorkers);
+        actions::copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt")}, folders, failing, copyWorkers);
     });
-    QCOMPARE(outcome.end, RunEnd::Failed);
+    QCOMPARE(outcome.end, actions::RunEnd::Failed);
     QCOMPARE(modal.messageTexts().size(), 1);
     QCOMPARE(modal.messageTexts().constFirst().split(u'\r'), (QStringList{GET_TEXT(1523), QStringLiteral("out of room")}));
     QCOMPARE(room.everything().filter(QStringLiteral("/.trelvix-")), QStringList());
@@ -471,8 +471,8 @@ void TestStudentFolderRun::copyUnderAProcessLimit()
     QVERIFY(chmod(room.path(QString()).toLocal8Bit().constData(), 0755) == 0);
     QVERIFY(giveToNobody(room.root()) && giveToNobody(room.home()));
     const int exitCode = exitCodeAsNobodyWithProcessLimit(1, [&] {
-        UnwatchedProgress progress;
-        return copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folders,
+        actions::UnwatchedProgress progress;
+        return actions::copyIntoStudentFolders(room.home(), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folders,
                                       progress, 8)
                        .completed
                    ? 0

@@ -31,10 +31,10 @@ bool isBundledArchiver(const QString &program) { return QFileInfo(program).fileN
 int resultOf(int exitStatus)
 {
     if (exitStatus == 0)
-        return kCollectCollected;
-    if (exitStatus == kBundledArchiverCancelled && isBundledArchiver(ZIP_PROG))
-        return kCollectCancelled;
-    return kCollectNotCollected;
+        return actions::kCollectCollected;
+    if (exitStatus == actions::kBundledArchiverCancelled && isBundledArchiver(ZIP_PROG))
+        return actions::kCollectCancelled;
+    return actions::kCollectNotCollected;
 }
 
 // Runs the event loop until the archiver has ended, with the actions held: the archiver's
@@ -50,32 +50,32 @@ int waitForArchiver(platform::StartedProgram &archiver)
     const run::HeldActions held([&] { waiting.quit(); });
     if (!exitStatus)
         waiting.exec();
-    return exitStatus ? resultOf(*exitStatus) : kCollectQuit;
+    return exitStatus ? resultOf(*exitStatus) : actions::kCollectQuit;
 }
 
 } // namespace
 
-int COLLECT_WORK(const ArchiveQuestion &askArchive)
+int COLLECT_WORK(const actions::ArchiveQuestion &askArchive)
 {
     // Taken as typed: a mask of blanks is a mask.
     const QString mask = platform::modal().inputBox(GET_TEXT(1506), GET_TEXT(1702), QString());
     if (mask.isEmpty())
-        return kCollectCancelled;
+        return actions::kCollectCancelled;
     const QString pattern = JOIN_PATH(TARGET_PATH, mask);
 
     const std::optional<QString> chosen = askArchive(GET_TEXT(1701), HOME_PATH);
     if (!chosen)
-        return kCollectCancelled;
+        return actions::kCollectCancelled;
 
     // Each field is one argument, whatever blanks or shell characters it holds.
-    const QStringList arguments{u"-a"_s, u"-r"_s, withZipExtension(*chosen), pattern};
+    const QStringList arguments{u"-a"_s, u"-r"_s, actions::withZipExtension(*chosen), pattern};
     const std::unique_ptr<platform::StartedProgram> archiver = platform::processStarter().start(ZIP_PROG, arguments);
     if (!archiver)
-        return kCollectNotStarted;
+        return actions::kCollectNotStarted;
     return waitForArchiver(*archiver);
 }
 
-QString withZipExtension(const QString &chosen)
+QString actions::withZipExtension(const QString &chosen)
 {
     QString archive = chosen;
     if (archive.size() < 5)
@@ -85,16 +85,16 @@ QString withZipExtension(const QString &chosen)
     return archive;
 }
 
-QString collectResultMessage(int result)
+QString actions::collectResultMessage(int result)
 {
     switch (result) {
-    case kCollectCollected:
+    case actions::kCollectCollected:
         return GET_TEXT(1507);
-    case kCollectNotStarted:
+    case actions::kCollectNotStarted:
         return GET_TEXT(1606) + u'\r' + u'(' + ZIP_PROG + u')';
-    case kCollectNotCollected:
+    case actions::kCollectNotCollected:
         return GET_TEXT(1511);
-    case kCollectQuit:
+    case actions::kCollectQuit:
         return QString();
     default:
         return GET_TEXT(1509);

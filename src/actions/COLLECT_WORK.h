@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace actions {
+
 // What COLLECT_WORK reports.
 constexpr int kCollectCancelled = 0;    // at a question, or in the archiver
 constexpr int kCollectNotStarted = 1;   // the archiver could not be started
@@ -24,6 +26,8 @@ constexpr int kBundledArchiverCancelled = 4;
 // give the chosen full file name, or nothing when the teacher cancelled.
 using ArchiveQuestion = std::function<std::optional<QString>(const QString &title, const QString &initialFolder)>;
 
+} // namespace actions
+
 // Asks for the mask, then for the archive through `askArchive`, starts the archiver and
 // waits for it to end. Meanwhile the windows keep painting and the program's actions are
 // held (run/HeldActions.h), so that nothing clears the room while it is being collected; a
@@ -31,11 +35,15 @@ using ArchiveQuestion = std::function<std::optional<QString>(const QString &titl
 // whatever program [ZIP] PROG names; the bundled archiver's status for Cancel counts as
 // cancelled; anything else means that not every file was collected, which the archiver
 // has told the teacher.
-int COLLECT_WORK(const ArchiveQuestion &askArchive);
+int COLLECT_WORK(const actions::ArchiveQuestion &askArchive);
 
 // The archive name the archiver is given: `chosen` itself when it has five or more
 // characters and ends in ".zip" in any letter case, else `chosen` + ".zip".
+namespace actions {
+
 QString withZipExtension(const QString &chosen);
 
 // What the teacher is told after COLLECT_WORK returned `result`; nothing after a quit.
 QString collectResultMessage(int result);
+
+} // namespace actions

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace actions {
+
 namespace {
 
 // The most descriptors one worker's copies hold: the one it prepares holds the source,
@@ -315,11 +317,15 @@ CopyOutcome copyIntoStudentFolders(const QString &sourceFolder, const QStringLis
     return outcome;
 }
 
+} // namespace actions
+
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder)
 {
-    UnwatchedProgress progress;
-    return copyIntoStudentFolders(sourceFolder, names, {folder}, progress).completed;
+    actions::UnwatchedProgress progress;
+    return actions::copyIntoStudentFolders(sourceFolder, names, {folder}, progress).completed;
 }
+
+namespace actions {
 
 namespace {
 
@@ -366,3 +372,5 @@ void copyToStudentFolders(const QString &sourceFolder, const QStringList &names)
         message = copiedMessage(copied.failed, names.size() * students.folders.size(), students.listingFailure);
     MSG_BOX(message, util::kProgramCaption, MB_OK);
 }
+
+} // namespace actions

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace actions {
+
 // How many copies are made at once at most. On a file server every step of a copy waits
 // a round trip, so copies made side by side finish in a fraction of the time; the number
 // was chosen by measurement (bench/README.md, "Copying: copies prepared at once, put in
@@ -54,8 +56,12 @@ struct CopyOutcome {
 CopyOutcome copyIntoStudentFolders(const QString &sourceFolder, const QStringList &names, const QStringList &folders,
                                    RunProgress &progress, int workers = kCopyWorkers);
 
+} // namespace actions
+
 // copyIntoStudentFolders for the one student folder `folder`.
 bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, const QString &folder);
+
+namespace actions {
 
 // copyIntoStudentFolders for every student folder, listed before the first copy, under
 // the wait cursor. Unless the teacher cancelled at a question, ends with a message: that
@@ -66,3 +72,5 @@ bool COPY_SELECTED_TO(const QString &sourceFolder, const QStringList &names, con
 // text 1541 for the rest), and, where the search of the room broke off, text 1542 with the
 // room and the reason. After a quit or a failure it tells nothing more.
 void copyToStudentFolders(const QString &sourceFolder, const QStringList &names);
+
+} // namespace actions

@@ -14,17 +14,17 @@ namespace {
 
 // Text 1510 with the first entries that stayed, each with its reason; when there were more
 // than those, how many stayed and the student folders where the clearing stopped.
-QString completionMessage(const FolderFailures &stayed)
+QString completionMessage(const actions::FolderFailures &stayed)
 {
     if (stayed.count == 0)
         return GET_TEXT(1502);
     QStringList lines;
     for (const platform::Failure &entry : stayed.first)
-        lines.append(failureLine(entry.path, entry));
-    QString message = GET_TEXT(1510) + u'\r' + shortList(lines, stayed.count);
+        lines.append(actions::failureLine(entry.path, entry));
+    QString message = GET_TEXT(1510) + u'\r' + actions::shortList(lines, stayed.count);
     if (stayed.count > stayed.first.size()) {
         message += u'\r' + GET_TEXT(1543).replace(QStringLiteral("%1"), QString::number(stayed.count));
-        message += u'\r' + folderList(stayed);
+        message += u'\r' + actions::folderList(stayed);
     }
     return message;
 }
@@ -33,43 +33,43 @@ QString completionMessage(const FolderFailures &stayed)
 
 void DELETE_STUDENT_DATA(bool with_subfolders)
 {
-    const std::optional<platform::RoomLock> clearing = markRoomForClearing(TARGET_PATH);
+    const std::optional<platform::RoomLock> clearing = actions::markRoomForClearing(TARGET_PATH);
     if (!clearing)
         return;
-    StudentFolderList students;
-    FolderFailures stayed;
-    const RunOutcome outcome = runOverStudentFolders([&](FolderProgress &progress) {
-        const platform::SparedFolders spared = sparedFolders();
-        students = listStudentFolders();
+    actions::StudentFolderList students;
+    actions::FolderFailures stayed;
+    const actions::RunOutcome outcome = actions::runOverStudentFolders([&](actions::FolderProgress &progress) {
+        const platform::SparedFolders spared = actions::sparedFolders();
+        students = actions::listStudentFolders();
         progress.setFolderCount(students.folders.size());
-        stayed = clearStudentFolders(students.folders, with_subfolders, spared, progress);
+        stayed = actions::clearStudentFolders(students.folders, with_subfolders, spared, progress);
     });
     // A search of the room that broke off leaves the folders after it uncleared: the room
     // is named in its place, after the folders found before.
-    if (outcome.end == RunEnd::Completed && students.outcome == StudentFolderSearch::Found
+    if (outcome.end == actions::RunEnd::Completed && students.outcome == actions::StudentFolderSearch::Found
         && students.listingFailure)
         stayed.add(TARGET_PATH, *students.listingFailure);
     QString message;
     switch (outcome.end) {
-    case RunEnd::Quit:
-    case RunEnd::Failed:
+    case actions::RunEnd::Quit:
+    case actions::RunEnd::Failed:
         return;
-    case RunEnd::Cancelled:
+    case actions::RunEnd::Cancelled:
         // What stayed in the folders it reached; those it did not reach are not named.
-        message = cancelledMessage(outcome);
+        message = actions::cancelledMessage(outcome);
         if (stayed.count > 0)
             message += u'\r' + completionMessage(stayed);
         break;
-    case RunEnd::Completed:
-        message = students.outcome == StudentFolderSearch::Found ? completionMessage(stayed)
-                                                                 : noStudentFolderMessage(students.outcome);
+    case actions::RunEnd::Completed:
+        message = students.outcome == actions::StudentFolderSearch::Found ? completionMessage(stayed)
+                                                                 : actions::noStudentFolderMessage(students.outcome);
         break;
     }
     MSG_BOX(message, util::kProgramCaption, MB_OK);
 }
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
-               FolderFailures &stayed)
+               actions::FolderFailures &stayed)
 {
     platform::clearFolder(folder, with_subfolders, spared,
                           [&](const platform::Failure &entry) { stayed.add(folder, entry); });
@@ -77,6 +77,6 @@ void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::Spar
 
 void CLEAR_DIR(const QString &folder, bool with_subfolders)
 {
-    FolderFailures ignored;
-    CLEAR_DIR(folder, with_subfolders, sparedFolders(), ignored);
+    actions::FolderFailures ignored;
+    CLEAR_DIR(folder, with_subfolders, actions::sparedFolders(), ignored);
 }

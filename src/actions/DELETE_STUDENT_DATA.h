@@ -23,5 +23,5 @@ void DELETE_STUDENT_DATA(bool with_subfolders);
 // whole and told as an entry that stayed. The short form spares sparedFolders()
 // (actions/StudentFolders.h).
 void CLEAR_DIR(const QString &folder, bool with_subfolders, const platform::SparedFolders &spared,
-               FolderFailures &stayed);
+               actions::FolderFailures &stayed);
 void CLEAR_DIR(const QString &folder, bool with_subfolders);

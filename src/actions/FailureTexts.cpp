@@ -3,6 +3,8 @@
 
 #include "lang/TextCatalogue.h"
 
+namespace actions {
+
 namespace {
 
 QString causeText(const platform::Failure &failure)
@@ -61,3 +63,5 @@ QString folderList(const FolderFailures &failures)
         lines.append(failureLine(folder.folder, folder.failure));
     return shortList(lines, failures.folderCount);
 }
+
+} // namespace actions

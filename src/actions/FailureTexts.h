@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace actions {
+
 // Why it failed: text 1550-1555 for the usual causes, else the system's text; a listing
 // that broke off and a status that could not be read say so first (text 1556, 1557).
 QString failureReason(const platform::Failure &failure);
@@ -23,3 +25,5 @@ QString shortList(const QStringList &lines, qsizetype total);
 // The student folders of `failures`, each with the reason of its first failure, as a
 // short list.
 QString folderList(const FolderFailures &failures);
+
+} // namespace actions

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/FolderFailures.h"
 
+namespace actions {
+
 void FolderFailures::add(const QString &studentFolder, const platform::Failure &failure)
 {
     if (first.size() < kKept)
@@ -39,3 +41,5 @@ QStringList FolderFailures::firstNames() const
         names.append(failure.path);
     return names;
 }
+
+} // namespace actions

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace actions {
+
 // A student folder and the first failure met in it.
 struct FolderFailure {
     QString folder;
@@ -38,3 +40,5 @@ struct FolderFailures {
 private:
     QString m_lastFolder; // the folder of the last failure, whether named or only counted
 };
+
+} // namespace actions

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/FolderProgress.h"
 
+namespace actions {
+
 FolderProgress::FolderProgress(run::GuiThreadRun &run)
     : m_run(run)
 {
@@ -39,3 +41,5 @@ FolderProgress::State FolderProgress::state() const
     const std::lock_guard lock(m_mutex);
     return {m_folderCount, m_foldersDone, m_working.isEmpty() ? QString() : m_working.last()};
 }
+
+} // namespace actions

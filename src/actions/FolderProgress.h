@@ -10,6 +10,8 @@
 
 #include <mutex>
 
+namespace actions {
+
 class FolderProgress : public RunProgress {
 public:
     struct State {
@@ -36,3 +38,5 @@ private:
     qsizetype m_foldersDone = 0;
     QStringList m_working; // in the order they were begun
 };
+
+} // namespace actions

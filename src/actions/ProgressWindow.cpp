@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace actions {
+
 ProgressWindow::ProgressWindow(QWidget *parent, std::function<void()> cancel)
     // A title bar and nothing else: the run is cancelled with the button, not closed.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -43,3 +45,5 @@ void ProgressWindow::reject()
     BTN_CANCEL->setEnabled(false);
     m_cancel();
 }
+
+} // namespace actions

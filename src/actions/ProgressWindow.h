@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace actions {
+
 // The lines (LAB_PROGRESS_COUNT, BAR_PROGRESS_COUNT, LAB_PROGRESS_FOLDER) are the members the
 // form file declares, in a sunken panel that keeps the window apart from the main window
 // under it also where the desktop draws no frame; BTN_CANCEL stands below it.
@@ -28,3 +30,5 @@ public:
 private:
     const std::function<void()> m_cancel;
 };
+
+} // namespace actions

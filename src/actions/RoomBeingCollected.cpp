@@ -4,6 +4,8 @@
 #include "lang/TextCatalogue.h"
 #include "util/MSG_BOX.h"
 
+namespace actions {
+
 std::optional<platform::RoomLock> markRoomForClearing(const QString &room)
 {
     platform::RoomLock lock(room, platform::RoomLock::Use::Clearing);
@@ -13,3 +15,5 @@ std::optional<platform::RoomLock> markRoomForClearing(const QString &room)
     }
     return lock;
 }
+
+} // namespace actions

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace actions {
+
 class RunProgress {
 public:
     virtual ~RunProgress() = default;
@@ -26,3 +28,5 @@ public:
     void working(const QString &) override {}
     void finished(const QString &) override {}
 };
+
+} // namespace actions

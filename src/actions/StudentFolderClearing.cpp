@@ -7,6 +7,8 @@
 #include <atomic>
 #include <vector>
 
+namespace actions {
+
 namespace {
 
 // The most descriptors one clearing holds at once: an open folder for each level it keeps
@@ -83,3 +85,5 @@ FolderFailures clearStudentFolders(const QStringList &folders, bool withSubfolde
     threads.finish();
     return clearing.result();
 }
+
+} // namespace actions

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+namespace actions {
+
 // How many student folders are cleared at once at most, chosen by measurement on the
 // file-server stand-in (bench/README.md, "Several student folders at once", where the
 // figures and the reasons against more stand). Fewer are started where the descriptor
@@ -28,3 +30,5 @@ constexpr int kClearingWorkers = 8;
 FolderFailures clearStudentFolders(const QStringList &folders, bool withSubfolders,
                                    const platform::SparedFolders &spared, RunProgress &progress,
                                    int workers = kClearingWorkers);
+
+} // namespace actions

@@ -13,6 +13,8 @@
 #include <exception>
 #include <memory>
 
+namespace actions {
+
 namespace {
 
 // A run shorter than this shows no progress window, so a quick one does not flicker.
@@ -107,3 +109,5 @@ QString cancelledMessage(const RunOutcome &outcome)
     message.replace(QStringLiteral("%2"), QString::number(outcome.folderCount));
     return message;
 }
+
+} // namespace actions

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace actions {
+
 enum class RunEnd {
     Completed, // the work went to its end (a Cancel in one of its questions included)
     Cancelled, // the teacher cancelled in the progress window
@@ -31,3 +33,5 @@ RunOutcome runOverStudentFolders(const std::function<void(FolderProgress &progre
 // The message a run cancelled in the progress window ends with: text 1522, with how many
 // student folders were done for %1 and of how many for %2.
 QString cancelledMessage(const RunOutcome &outcome);
+
+} // namespace actions

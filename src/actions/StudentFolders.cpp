@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+namespace actions {
+
 StudentFolderList listStudentFolders()
 {
     StudentFolderList list;
@@ -53,3 +55,5 @@ platform::SparedFolders sparedFolders()
         kept.append(SOURCE_LIST.value(index));
     return platform::SparedFolders(TARGET_PATH, kept);
 }
+
+} // namespace actions

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace actions {
+
 enum class StudentFolderSearch {
     Found,           // at least one student folder was found
     RootUnreachable, // TARGET_PATH could not be opened, or its listing broke off at once
@@ -42,3 +44,5 @@ QString noStudentFolderMessage(StudentFolderSearch outcome);
 // passes such a student folder over and tells it as an entry that stayed; copying puts
 // no file into it. A room inside the teacher's folder is still a room.
 platform::SparedFolders sparedFolders();
+
+} // namespace actions

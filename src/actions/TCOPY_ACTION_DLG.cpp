@@ -106,7 +106,7 @@ void TCOPY_ACTION_DLG::BTN_SELNIXClick() { SOURCE_FILELIST->clearSelection(); }
 
 void TCOPY_ACTION_DLG::BTN_COPYClick()
 {
-    copyToStudentFolders(SOURCE_DIRLIST->currentFolder(), SOURCE_FILELIST->selectedNames());
+    actions::copyToStudentFolders(SOURCE_DIRLIST->currentFolder(), SOURCE_FILELIST->selectedNames());
 }
 
 void TCOPY_ACTION_DLG::tellNotOpened(const QString &folder)

@@ -63,8 +63,8 @@ TDEL_ACTION_DLG::TDEL_ACTION_DLG(QWidget *parent)
     setAccessibleName(toolkit::withoutMnemonic(GET_TEXT(1202)));
     move(223, 191);
     CB_DEL_SUBDIR->setFocus();
-    connect(BTN_NEIN, &QPushButton::clicked, this, [this] { done(kModalResultNo); });
-    connect(BTN_JA, &QPushButton::clicked, this, [this] { done(kModalResultYes); });
+    connect(BTN_NEIN, &QPushButton::clicked, this, [this] { done(actions::kModalResultNo); });
+    connect(BTN_JA, &QPushButton::clicked, this, [this] { done(actions::kModalResultYes); });
 }
 
 // No button answers Escape, so Escape must not close the dialog either.
@@ -101,7 +101,7 @@ int ASK_DELETE_MODE(const QString &pattern)
     dialog.CB_DEL_SUBDIR->setChecked(true);
     dialog.BTN_JA->setText(GET_TEXT(3));
     dialog.BTN_NEIN->setText(GET_TEXT(4));
-    if (platform::modal().execDialog(dialog) != kModalResultYes)
+    if (platform::modal().execDialog(dialog) != actions::kModalResultYes)
         return 0;
     return dialog.CB_DEL_SUBDIR->isChecked() ? 2 : 1;
 }

@@ -10,9 +10,13 @@
 
 class QKeyEvent;
 
+namespace actions {
+
 // The dialog's modal results.
 constexpr int kModalResultYes = 6;
 constexpr int kModalResultNo = 7;
+
+} // namespace actions
 
 // The controls (LAB_DEL, CB_DEL_SUBDIR, BTN_NEIN, BTN_JA) are the members the form file
 // declares.

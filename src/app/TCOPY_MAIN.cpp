@@ -97,8 +97,8 @@ void TCOPY_MAIN::BTN_EINSAMMELNClick()
     const int result = COLLECT_WORK([](const QString &title, const QString &initialFolder) {
         return COLLECT_ACTION_DLG->chooseArchive(title, initialFolder);
     });
-    if (result != kCollectQuit)
-        MSG_BOX(collectResultMessage(result), QString(), MB_OK);
+    if (result != actions::kCollectQuit)
+        MSG_BOX(actions::collectResultMessage(result), QString(), MB_OK);
 }
 
 void TCOPY_MAIN::BTN_AUSTEILENClick() { MSG_BOX(GET_TEXT(1508) + QStringLiteral("\r\r") + TARGET_PATH, QString(), MB_OK); }

@@ -10,6 +10,8 @@ ZipCommand parseZipArguments(const QStringList &arguments)
     ZipCommand command{ZipCall::Wrong, {}};
     ZipRequest &request = command.request;
     bool adding = false;
+    bool extracting = false;
+    bool replacing = false;
     qsizetype next = 0;
     for (; next < arguments.size() && arguments.at(next).startsWith(u'-'); ++next) {
         const QString &option = arguments.at(next);
@@ -21,9 +23,22 @@ ZipCommand parseZipArguments(const QStringList &arguments)
             adding = true;
         else if (option == u"-r"_s)
             request.recurse = true;
+        else if (option == u"-e"_s)
+            extracting = true;
+        else if (option == u"-o"_s)
+            replacing = true;
         else
             return command;
     }
+    if (extracting) {
+        if (adding || request.recurse || next >= arguments.size())
+            return command;
+        command.handBack = {arguments.at(next), arguments.value(next + 1), arguments.mid(next + 2), replacing};
+        command.call = ZipCall::HandBack;
+        return command;
+    }
+    if (replacing)
+        return command;
     if (!adding || arguments.size() - next < 2)
         return command;
     request.archive = arguments.at(next);
@@ -32,7 +47,11 @@ ZipCommand parseZipArguments(const QStringList &arguments)
     return command;
 }
 
-QString zipUsage() { return ZipText::tr("Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."); }
+QString zipUsage()
+{
+    return ZipText::tr("Usage: trelvix-zip -a [-r] ARCHIVE PATTERN...\n"
+                       "       trelvix-zip -e [-o] ARCHIVE [FOLDER [PATTERN...]]");
+}
 
 QString zipHelp()
 {
@@ -43,14 +62,26 @@ QString zipHelp()
                "\n"
                "  -a         add the files to ARCHIVE (required)\n"
                "  -r         also from every folder below each pattern's folder\n"
+               "\n"
+               "Hands the entries of ARCHIVE (those whose names match a PATTERN, or all) back\n"
+               "to the same path below FOLDER, the room they were collected from: each into\n"
+               "its student folder, which must exist. Without FOLDER, the room the INI file\n"
+               "beside the program names, chosen in a window. A file in the room that was\n"
+               "changed after its entry stays, and so does every entry that would leave the\n"
+               "room, is a link, or is damaged; each is named.\n"
+               "\n"
+               "  -e         hand the entries back into FOLDER (required)\n"
+               "  -o         also replace files changed after their entry\n"
                "  --help     show this help and exit\n"
                "  --version  show the version and exit\n"
                "\n"
                "Exit status:\n"
-               "  0  every file found is in the archive\n"
-               "  1  nothing was written; an earlier archive stays as it was\n"
+               "  0  every file found is in the archive; every entry chosen was handed back\n"
+               "  1  nothing was written (an earlier archive stays as it was); or the hand-back\n"
+               "     failed or was cancelled\n"
                "  2  the command line was not understood\n"
-               "  3  the archive was written, but files that could not be read are missing");
+               "  3  the archive was written, but files that could not be read are missing;\n"
+               "     or some entries were not handed back");
 }
 
 QString zipVersion() { return QStringLiteral("trelvix-zip " TRELVIX_VERSION); }

@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
+#include "platform/posix/CopyPieces.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/HiddenCopies.h"
 #include "platform/posix/TrustedWay.h"
@@ -87,10 +88,7 @@ bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR |
 // planted under a guessed name, is opened instead). It is made as `cp` makes a new file:
 // `mode` less the umask, or the folder's default ACL where it has one, and the folder's
 // group where the folder is set-group-ID. The name is empty for an unnamed file.
-struct TemporaryFile {
-    int file; // open for writing; the caller closes it
-    QByteArray name;
-};
+} // namespace
 
 std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folderPath, const QString &target,
                                              mode_t mode)
@@ -118,6 +116,8 @@ std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folde
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Looked at after every piece of the data: whether the copy is to stop (ECANCELED), and
 // once, after the first piece, whether the fault injector makes it fail.
@@ -295,12 +295,16 @@ void takeOverAcl(int file, int folder, const QByteArray &name)
 // A replaced file stays the student's: the copy takes over the target's owner, group and
 // ACL where it may, and its mode (set last, since a change of owner clears the
 // set-user-ID and set-group-ID bits, and the mode and the ACL's mask are one).
+} // namespace
+
 bool takeOverTarget(int file, int folder, const QByteArray &name, const struct stat &target)
 {
     takeOverOwner(file, target);
     takeOverAcl(file, folder, name);
     return fchmod(file, target.st_mode & 07777) == 0;
 }
+
+namespace {
 
 bool keepSourceTime(int file, const struct stat &source)
 {
@@ -330,6 +334,8 @@ Descriptor openUnsparedFolder(const QByteArray &folder, const SparedFolders &spa
 
 // Gives the unnamed file `file` the name `name` in `folder`: straight from the descriptor
 // where the program may, else through its name below /proc.
+} // namespace
+
 bool linkUnnamed(int file, int folder, const QByteArray &name)
 {
     if (linkat(file, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
@@ -337,6 +343,8 @@ bool linkUnnamed(int file, int folder, const QByteArray &name)
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(file);
     return linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
+
+namespace {
 
 enum class Placing { Done, Failed, TargetChanged };
 

@@ -483,6 +483,9 @@ void TestArchiver::badArgumentsGetTheUsage_data()
     QTest::newRow("no pattern") << QStringList{u"-a"_s, u"-r"_s, u"k.zip"_s};
     QTest::newRow("no -a") << QStringList{u"-r"_s, u"k.zip"_s, u"*.doc"_s};
     QTest::newRow("unknown option") << QStringList{u"-a"_s, u"-x"_s, u"k.zip"_s, u"*.doc"_s};
+    QTest::newRow("-e alone") << QStringList{u"-e"_s};
+    QTest::newRow("-e and -a") << QStringList{u"-e"_s, u"-a"_s, u"k.zip"_s, u"."_s};
+    QTest::newRow("-o without -e") << QStringList{u"-a"_s, u"-o"_s, u"k.zip"_s, u"*.doc"_s};
 }
 
 void TestArchiver::badArgumentsGetTheUsage()
@@ -494,7 +497,8 @@ void TestArchiver::badArgumentsGetTheUsage()
     const ArchiverRun run = runArchiver(arguments, room.root());
 
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.message, u"Aufruf: trelvix-zip -a [-r] ARCHIV MUSTER..."_s);
+    QCOMPARE(run.message, u"Aufruf: trelvix-zip -a [-r] ARCHIV MUSTER...\n"
+                          "        trelvix-zip -e [-o] ARCHIV [ORDNER [MUSTER...]]"_s);
     QVERIFY(!room.exists(u"room/k.zip"_s));
 }
 
@@ -505,7 +509,8 @@ void TestArchiver::helpAndVersion_data()
 
     QTest::newRow("--help") << QStringList{u"--help"_s} << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
     QTest::newRow("--help among the options") << QStringList{u"-a"_s, u"--help"_s, u"k.zip"_s}
-                                              << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
+                                              << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN...\n"
+                                            "       trelvix-zip -e [-o] ARCHIVE [FOLDER [PATTERN...]]"_s;
     QTest::newRow("--version") << QStringList{u"--version"_s} << u"trelvix-zip " TRELVIX_VERSION ""_s;
 }
 
@@ -532,7 +537,8 @@ void TestArchiver::messagesFollowTheDesktopLanguage_data()
     QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
 
     QTest::newRow("wrong call, English") << u"C.UTF-8"_s << QString() << 2
-                                         << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
+                                         << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN...\n"
+                                            "       trelvix-zip -e [-o] ARCHIVE [FOLDER [PATTERN...]]"_s;
     QTest::newRow("nothing found, English") << u"en_GB.UTF-8"_s << u"*.pas"_s << 1
                                             << u"No file matches @ROOT@/*.pas.\nThe archive @ARCHIVE@ was not created."_s;
     QTest::newRow("nothing found, German") << u"de_DE.UTF-8"_s << u"*.pas"_s << 1

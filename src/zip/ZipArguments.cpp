@@ -57,31 +57,28 @@ QString zipHelp()
 {
     return zipUsage() + u'\n'
            + ZipText::tr(
-               "Adds every file whose name matches the last part of a PATTERN (a folder and a\n"
-               "wildcard, letter case ignored) to ARCHIVE, which is made when it does not exist.\n"
+               "-a: adds every file whose name matches the last part of a PATTERN (a folder and\n"
+               "a wildcard, letter case ignored) to ARCHIVE, which is made when it does not exist.\n"
+               "-e: hands the entries of ARCHIVE (those whose whole names match a PATTERN, or\n"
+               "all) back to the same path below FOLDER, each into its student folder, which\n"
+               "must exist. Without FOLDER: into the room of the INI file beside the program,\n"
+               "chosen in a window. A file changed after its entry stays, and so does an entry\n"
+               "that would leave the room, is a link or is damaged; each is named.\n"
                "\n"
-               "  -a         add the files to ARCHIVE (required)\n"
+               "  -a         collect: add the files to ARCHIVE\n"
                "  -r         also from every folder below each pattern's folder\n"
-               "\n"
-               "Hands the entries of ARCHIVE (those whose names match a PATTERN, or all) back\n"
-               "to the same path below FOLDER, the room they were collected from: each into\n"
-               "its student folder, which must exist. Without FOLDER, the room the INI file\n"
-               "beside the program names, chosen in a window. A file in the room that was\n"
-               "changed after its entry stays, and so does every entry that would leave the\n"
-               "room, is a link, or is damaged; each is named.\n"
-               "\n"
-               "  -e         hand the entries back into FOLDER (required)\n"
+               "  -e         hand back: write the entries of ARCHIVE into FOLDER\n"
                "  -o         also replace files changed after their entry\n"
                "  --help     show this help and exit\n"
                "  --version  show the version and exit\n"
                "\n"
                "Exit status:\n"
                "  0  every file found is in the archive; every entry chosen was handed back\n"
-               "  1  nothing was written (an earlier archive stays as it was); or the hand-back\n"
+               "  1  nothing was written, an earlier archive stays as it was; or the hand-back\n"
                "     failed or was cancelled\n"
                "  2  the command line was not understood\n"
-               "  3  the archive was written, but files that could not be read are missing;\n"
-               "     or some entries were not handed back");
+               "  3  the archive was written, but files that could not be read are missing; or\n"
+               "     some entries were not handed back, and are named");
 }
 
 QString zipVersion() { return QStringLiteral("trelvix-zip " TRELVIX_VERSION); }

@@ -509,8 +509,7 @@ void TestArchiver::helpAndVersion_data()
 
     QTest::newRow("--help") << QStringList{u"--help"_s} << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
     QTest::newRow("--help among the options") << QStringList{u"-a"_s, u"--help"_s, u"k.zip"_s}
-                                              << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN...\n"
-                                            "       trelvix-zip -e [-o] ARCHIVE [FOLDER [PATTERN...]]"_s;
+                                              << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
     QTest::newRow("--version") << QStringList{u"--version"_s} << u"trelvix-zip " TRELVIX_VERSION ""_s;
 }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The archiver's progress window, run in this process on a real room: what it says while
-// another run writes into the same archive, and its Cancel button.
+// The archiver's windows, run in this process on a real room: what the progress window
+// says while another run writes into the same archive, its Cancel button, and the window
+// the teacher chooses in what goes back.
 
 #include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
+#include "support/ArchiveEntries.h"
 #include "support/TestRoom.h"
 #include "zip/ArchiveWriter.h"
+#include "zip/HandBackCommand.h"
+#include "zip/HandBackWindow.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
 
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <cmath>
@@ -130,6 +135,8 @@ private slots:
     void progressBarIsNamedAndReadable();
     void cancelActsAtOnce_data();
     void cancelActsAtOnce();
+    void handBackWindowHandsBackTheChosen_data();
+    void handBackWindowHandsBackTheChosen();
 };
 
 // While another run holds the archive, the window says that it waits; once the other run
@@ -266,6 +273,65 @@ void TestArchiverWindow::cancelActsAtOnce()
     QCOMPARE(watch.closingMessage, u"Cancelled.\nThe archive %1 stays as it was."_s.arg(room.archive));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
+}
+
+void TestArchiverWindow::handBackWindowHandsBackTheChosen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("a"); // PC01/a.doc afterwards
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("hand back") << u"handBackButton"_s << int(kZipWritten) << QByteArray("A korrigiert")
+                               << u"1 file handed back into 1 student folder in @ROOT@."_s;
+    QTest::newRow("cancel") << u"cancelButton"_s << int(kZipFailed) << QByteArray("a") << QString();
+}
+
+// Started from the desktop on an archive: the room is the INI file's, the window lists the
+// students' folders with their files, and only what stays checked goes back.
+void TestArchiverWindow::handBackWindowHandsBackTheChosen()
+{
+    QFETCH(QString, button);
+    QFETCH(int, status);
+    QFETCH(QByteArray, a);
+    QFETCH(QString, message);
+    TestRoom room;
+    room.writeStandardIni();
+    room.writeFile(u"room/PC01/a.doc"_s, "a");
+    room.writeFile(u"room/PC01/b.doc"_s, "b");
+    room.writeFile(u"room/PC02/c.doc"_s, "c");
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 60;
+    QVERIFY(changeArchive(archive, {{"PC01/a.doc", "A korrigiert", later},
+                                    {"PC01/b.doc", "B korrigiert", later},
+                                    {"PC02/c.doc", "C korrigiert", later}}));
+
+    // The teacher takes PC02 and b.doc out, and presses the button.
+    QStringList listed;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<HandBackWindow *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        chooser.stop();
+        for (QTreeWidgetItemIterator item(window->tree()); *item; ++item)
+            listed.append((*item)->text(0));
+        QTreeWidget *tree = window->tree();
+        tree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        tree->topLevelItem(0)->child(1)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(tree->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+        QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+    });
+    chooser.start(0);
+    WindowWatch watch([](QProgressDialog &) {});
+
+    QCOMPARE(runHandBackCommand({archive, QString(), {}, false}, true), status);
+
+    QCOMPARE(listed, (QStringList{u"PC01"_s, u"a.doc"_s, u"b.doc"_s, u"PC02"_s, u"c.doc"_s}));
+    QCOMPARE(watch.closingMessage, QString(message).replace(u"@ROOT@"_s, room.root()));
+    QCOMPARE(room.readFile(u"room/PC01/a.doc"_s), a);
+    QCOMPARE(room.readFile(u"room/PC01/b.doc"_s), "b");
+    QCOMPARE(room.readFile(u"room/PC02/c.doc"_s), "c");
 }
 
 QTEST_MAIN(TestArchiverWindow)

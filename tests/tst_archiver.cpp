@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -849,12 +850,17 @@ void TestArchiver::handBackRoundTrip()
     const QString archive = room.path(u"teacher/k.zip"_s);
     QCOMPARE(runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s}).exitCode, 0);
 
-    // The teacher corrects one essay and adds a note in a folder of its own.
+    // The teacher corrects one essay and adds a note in a folder of its own, and a
+    // recording too large to be read whole.
+    QByteArray recording(3 << 20, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(recording.data()), recording.size() / 4);
     QVERIFY(changeArchive(archive, {{"PC01/aufsatz.doc", "Aufsatz, korrigiert"},
-                                    {"PC02/Korrektur/hinweise.doc", "Hinweise"}}));
+                                    {"PC02/Korrektur/hinweise.doc", "Hinweise"},
+                                    {"PC02/Korrektur/vortrag.wav", recording}}));
     const ArchiverRun run = handBack({archive, room.root()});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.message, u"4 files handed back into 2 student folders in %1."_s.arg(room.root()));
+    QCOMPARE(run.message, u"5 files handed back into 2 student folders in %1."_s.arg(room.root()));
+    QCOMPARE(room.readFile(u"room/PC02/Korrektur/vortrag.wav"_s), recording);
     QCOMPARE(room.readFile(u"room/PC01/aufsatz.doc"_s), "Aufsatz, korrigiert");
     QCOMPARE(room.readFile(u"room/PC01/Entwurf/entwurf.doc"_s), "Entwurf");
     QCOMPARE(room.readFile(u"room/PC02/Korrektur/hinweise.doc"_s), "Hinweise");
@@ -884,7 +890,7 @@ void TestArchiver::handBackRoundTrip()
     QCOMPARE(statusOf(room.root() + u"/PC01/aufsatz.doc"_s).st_uid, kStudent);
 }
 
-enum class Hostile { Data, LinkEntry, LinkOnTheWay, Newer, Damaged, Bomb, Encrypted };
+enum class Hostile { Data, LinkEntry, LinkOnTheWay, Newer, Damaged, DamagedLarge, Bomb, Encrypted };
 
 void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
 {
@@ -907,6 +913,8 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
                                 << u"the file in the room was changed after the collection"_s;
     QTest::newRow("damaged entry") << QByteArray("PC01/damaged.doc") << Hostile::Damaged
                                    << u"it is damaged in the archive"_s;
+    QTest::newRow("damaged large entry, streamed") << QByteArray("PC01/damaged.iso") << Hostile::DamagedLarge
+                                                   << u"it is damaged in the archive"_s;
     QTest::newRow("bomb ratio") << QByteArray("PC01/bomb.doc") << Hostile::Bomb
                                 << u"it would inflate beyond any sane size"_s;
     QTest::newRow("encrypted") << QByteArray("PC01/secret.doc") << Hostile::Encrypted << u"it is encrypted"_s;
@@ -941,6 +949,10 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten()
         hostile.content = "data that will not match their CRC";
         hostile.method = ZIP_CM_STORE;
         break;
+    case Hostile::DamagedLarge:
+        hostile.content = QByteArray(3 << 20, 'x') + "data that will not match their CRC";
+        hostile.method = ZIP_CM_STORE;
+        break;
     case Hostile::Bomb:
         hostile.content = QByteArray(64 << 20, '\0');
         break;
@@ -952,7 +964,7 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten()
     const QString archive = room.path(u"teacher/k.zip"_s);
     if (!changeArchive(archive, {{"PC01/good.doc", "good"}, hostile}))
         QSKIP("libzip cannot write this entry");
-    if (kind == Hostile::Damaged) {
+    if (kind == Hostile::Damaged || kind == Hostile::DamagedLarge) {
         QFile file(archive);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();

@@ -266,6 +266,7 @@ bool copyData(int from, int to, off_t size, PieceCheck &check)
 }
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr qsizetype kUsualAclSize = 4096;
 
 // The owner and group of `target`, as far as the program may give them.
 void takeOverOwner(int file, const struct stat &target)
@@ -284,8 +285,14 @@ void takeOverOwner(int file, const struct stat &target)
 void takeOverAcl(int file, int folder, const QByteArray &name)
 {
     const QByteArray entry = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
-    QByteArray acl(XATTR_SIZE_MAX, Qt::Uninitialized);
-    const ssize_t size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    // Asked with room for a few hundred entries first: the kernel takes as much memory
+    // as it is offered for every file, and most files have no ACL at all.
+    QByteArray acl(kUsualAclSize, Qt::Uninitialized);
+    ssize_t size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    if (size < 0 && errno == ERANGE) {
+        acl.resize(XATTR_SIZE_MAX);
+        size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    }
     if (size >= 0)
         fsetxattr(file, kAccessAcl, acl.constData(), size_t(size), 0);
     else if (errno == ENODATA)

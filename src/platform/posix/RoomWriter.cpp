@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,10 +24,15 @@ namespace platform {
 namespace {
 
 constexpr std::int64_t kPiece = std::int64_t(256) << 10;
+constexpr std::int64_t kLargeFile = std::int64_t(1) << 20;
+// The folders held open on the way; below that depth only the deepest one is held, so a
+// folder nested thousands deep costs no more descriptors.
+constexpr size_t kMostHeld = 32;
 
 // A folder on the way to the files, held open by O_PATH.
 struct OpenFolder {
     QByteArray path; // below the room, as on disk; empty: none held
+    qsizetype depth = 0; // how many parts the path has
     Descriptor fd{-1};
     uid_t owner = 0;
     gid_t group = 0;
@@ -87,8 +93,12 @@ bool writeAll(int file, const char *data, std::int64_t size)
 struct RoomWriter::Held {
     QString roomPath;
     OpenFolder room;
-    OpenFolder last; // the folder of the last file written
+    // The folders from the room down to the folder of the last file written, each held
+    // open: the next file's way is walked from where it parts from the last one's.
+    std::vector<OpenFolder> way;
+    QByteArray buffer = QByteArray(kPiece, Qt::Uninitialized);
 
+    const OpenFolder &last() const { return way.back(); }
     // The folder `below` (parts between "/", the student folder first).
     Outcome<Placed> reach(const QByteArray &below);
     Outcome<Placed> place(const FileFromData &file, const QByteArray &name, const DataReader &read,
@@ -98,40 +108,51 @@ struct RoomWriter::Held {
 
 Outcome<Placed> RoomWriter::Held::reach(const QByteArray &below)
 {
-    if (last.fd.isOpen() && last.path == below)
+    if (!way.empty() && last().path == below)
         return Placed::Written;
-    last = OpenFolder();
     const QList<QByteArray> parts = below.split('/');
-    OpenFolder folder;
-    folder.fd = Descriptor(fcntl(room.fd.get(), F_DUPFD_CLOEXEC, 0));
-    folder.owner = room.owner;
-    folder.group = room.group;
-    QByteArray reached;
-    for (qsizetype part = 0; part < parts.size(); ++part) {
-        reached += (part ? "/" : "") + parts.at(part);
-        OpenFolder next;
-        next.fd = openOrMake(folder, parts.at(part), part > 0);
-        if (!next.fd.isOpen()) {
-            if (part == 0 && errno == ENOENT)
-                return Placed::NoStudentFolder;
-            return failure(FailedStep::Open, shown(reached));
-        }
-        if (!ownedBy(next.fd.get(), next))
-            return failure(FailedStep::Status, shown(reached));
-        folder = std::move(next);
+    // Keeps the folders the way shares with the last one.
+    qsizetype kept = 0;
+    while (kept < qsizetype(way.size())) {
+        const QByteArray &held = way[size_t(kept)].path;
+        const qsizetype length = held.size();
+        if (!below.startsWith(held) || (below.size() > length && below.at(length) != '/'))
+            break;
+        ++kept;
     }
-    folder.path = below;
-    removeLeftoversOnce(folder.fd.get(), toNativeName(shown(below)));
-    last = std::move(folder);
+    way.resize(size_t(kept));
+    for (qsizetype part = way.empty() ? 0 : last().depth; part < parts.size(); ++part) {
+        const OpenFolder &parent = part == 0 ? room : last();
+        OpenFolder next;
+        next.path = part == 0 ? parts.at(0) : parent.path + '/' + parts.at(part);
+        next.depth = part + 1;
+        next.fd = openOrMake(parent, parts.at(part), part > 0);
+        if (!next.fd.isOpen()) {
+            const int error = errno;
+            way.clear();
+            if (part == 0 && error == ENOENT)
+                return Placed::NoStudentFolder;
+            return failure(FailedStep::Open, shown(next.path), error);
+        }
+        if (!ownedBy(next.fd.get(), next)) {
+            const int error = errno;
+            way.clear();
+            return failure(FailedStep::Status, shown(next.path), error);
+        }
+        removeLeftoversOnce(next.fd.get(), toNativeName(shown(next.path)));
+        if (way.size() == kMostHeld)
+            way.pop_back();
+        way.push_back(std::move(next));
+    }
     return Placed::Written;
 }
 
 Outcome<Placed> RoomWriter::Held::place(const FileFromData &file, const QByteArray &name, const DataReader &read,
                                         const std::atomic_bool *stop)
 {
-    const int folder = last.fd.get();
+    const int folder = last().fd.get();
     const QString target = roomPath + u'/' + file.path;
-    const QByteArray folderPath = toNativeName(shown(last.path));
+    const QByteArray folderPath = toNativeName(shown(last().path));
 
     Standing standing;
     if (fstatat(folder, name.constData(), &standing.status, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -149,8 +170,9 @@ Outcome<Placed> RoomWriter::Held::place(const FileFromData &file, const QByteArr
         return failure(FailedStep::Status, target);
     }
 
+    // A small file that does not fit fails as it is written; a large one is not begun.
     struct statvfs space {};
-    if (fstatvfs(folder, &space) == 0 && file.size > 0
+    if (file.size >= kLargeFile && fstatvfs(folder, &space) == 0
         && std::uint64_t(file.size) > std::uint64_t(space.f_bavail) * space.f_frsize)
         return failure(FailedStep::Write, target, ENOSPC);
 
@@ -168,7 +190,6 @@ Outcome<Placed> RoomWriter::Held::place(const FileFromData &file, const QByteArr
         return failure(step, target, error);
     };
 
-    QByteArray buffer(kPiece, Qt::Uninitialized);
     for (;;) {
         if (stop && stop->load())
             return dropped(FailedStep::Write, ECANCELED);
@@ -184,7 +205,7 @@ Outcome<Placed> RoomWriter::Held::place(const FileFromData &file, const QByteArr
     if (standing.isFile) {
         if (!takeOverTarget(data.get(), folder, name, standing.status))
             return dropped(FailedStep::Write, errno);
-    } else if (fchown(data.get(), last.owner, last.group) != 0) {
+    } else if (fchown(data.get(), last().owner, last().group) != 0) {
         // Only root gives a new file to the student; anyone else keeps what was made.
     }
     const timespec times[2] = {{0, UTIME_NOW}, {time_t(file.modified), 0}};

@@ -47,7 +47,7 @@ HandBackWindow::HandBackWindow(const HandBackArchive &archive, const QString &ar
     heading->setBuddy(m_tree);
     m_replaceNewer->setObjectName(u"replaceNewer"_s);
 
-    // One item per student folder, in the archive's order, with its files below it.
+    // One item per student folder, with its files below it, each in the order of names.
     QHash<QString, QTreeWidgetItem *> folders;
     QList<QTreeWidgetItem *> topLevel;
     for (std::uint64_t index = 0; index < archive.count(); ++index) {
@@ -69,6 +69,7 @@ HandBackWindow::HandBackWindow(const HandBackArchive &archive, const QString &ar
         folder->addChild(item);
     }
     m_tree->addTopLevelItems(topLevel);
+    m_tree->sortItems(0, Qt::AscendingOrder);
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *handBack = buttons->addButton(ZipText::tr("&Hand back"), QDialogButtonBox::AcceptRole);

@@ -137,6 +137,7 @@ private slots:
     void cancelActsAtOnce();
     void handBackWindowHandsBackTheChosen_data();
     void handBackWindowHandsBackTheChosen();
+    void cancelStopsTheHandBackWhole();
 };
 
 // While another run holds the archive, the window says that it waits; once the other run
@@ -332,6 +333,47 @@ void TestArchiverWindow::handBackWindowHandsBackTheChosen()
     QCOMPARE(room.readFile(u"room/PC01/a.doc"_s), a);
     QCOMPARE(room.readFile(u"room/PC01/b.doc"_s), "b");
     QCOMPARE(room.readFile(u"room/PC02/c.doc"_s), "c");
+}
+
+// Cancel while a file is being made stops the hand-back: that file is not put in place,
+// no other is begun, and nothing half-written is left.
+void TestArchiverWindow::cancelStopsTheHandBackWhole()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    std::vector<ArchiveChange> entries;
+    for (int entry = 0; entry < 200; ++entry)
+        entries.push_back({"PC01/arbeit" + QByteArray::number(entry) + ".doc", "korrigiert"});
+    QVERIFY(changeArchive(archive, entries));
+    std::atomic<bool> held = false;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    platform::setFaultInjector([&, released](platform::FileStep step, const QString &) {
+        if (step == platform::FileStep::MakeUnnamedFile && !held.exchange(true))
+            released.wait_for(std::chrono::seconds(20));
+        return 0;
+    });
+    bool clicked = false;
+    const WindowWatch watch([&](QProgressDialog &progress) {
+        if (clicked || !progress.labelText().startsWith(u"Handing"_s) || !held)
+            return;
+        clicked = true;
+        clickCancel(progress);
+        release.set_value();
+    });
+
+    const HandBackRequest request{archive, room.root(), {}, false};
+    const int status = runHandBack(request, room.root(), *makeWindowReporter(request, room.root()));
+
+    QVERIFY(clicked);
+    QCOMPARE(status, kZipFailed);
+    QVERIFY2(watch.closingMessage.startsWith(u"Cancelled.\n"_s), qPrintable(watch.closingMessage));
+    const QStringList written = QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden
+                                                                         | QDir::NoDotAndDotDot);
+    QVERIFY(written.size() < 200);
+    for (const QString &name : written)
+        QVERIFY2(!name.startsWith(u".trelvix-"_s), qPrintable(name));
 }
 
 QTEST_MAIN(TestArchiverWindow)

@@ -316,6 +316,10 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
             tally.notHandedBack(entry, ZipText::tr("it is damaged in the archive"));
             continue;
         }
+        // A name the archive holds twice goes back as its later entry has it, as if the
+        // entries were written one after the other.
+        if (entry.repeated)
+            queue.drain();
         if (entry.size <= kReadWhole) {
             std::optional<QByteArray> data = readWhole(*read, entry.size);
             if (!data)

@@ -100,6 +100,9 @@ HandBackEntry HandBackArchive::entry(std::uint64_t index) const
         if (const std::uint32_t bits = (attributes >> 16) & 0777)
             entry.mode = bits;
     }
+    // libzip finds a name that the archive holds twice at its first entry.
+    const char *raw = zip_get_name(m_zip.get(), index, ZIP_FL_ENC_RAW);
+    entry.repeated = raw && zip_name_locate(m_zip.get(), raw, ZIP_FL_ENC_RAW) != zip_int64_t(index);
     entry.refusal = cleared(entry.name);
     if (entry.refusal != EntryRefusal::None)
         return entry;

@@ -29,6 +29,7 @@ struct HandBackEntry {
     std::int64_t size = 0;       // inflated
     std::int64_t compressed = 0;
     std::int64_t modified = 0;   // seconds since the epoch
+    bool repeated = false;       // an earlier entry has the same name: this one replaces it
     std::uint32_t mode = 0644;   // permission bits, where the archive keeps them
     EntryRefusal refusal = EntryRefusal::None;
 };

@@ -202,10 +202,12 @@ private:
     bool m_closed = false;
 };
 
-// A reader of data in memory, a piece at a time.
-platform::DataReader readerOf(const QByteArray &data)
+// A reader of data in memory, a piece at a time, that fails once the run is to stop.
+platform::DataReader readerOf(const QByteArray &data, const std::function<bool()> &stopped)
 {
-    return [&data, at = qsizetype(0)](char *buffer, std::int64_t size) mutable -> std::int64_t {
+    return [&data, &stopped, at = qsizetype(0)](char *buffer, std::int64_t size) mutable -> std::int64_t {
+        if (stopped())
+            return -1;
         const qsizetype piece = qMin(qsizetype(size), data.size() - at);
         std::memcpy(buffer, data.constData() + at, size_t(piece));
         at += piece;
@@ -267,7 +269,7 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
     Tally tally(result);
     Queue queue;
     std::atomic_bool stop = false;
-    const auto stopped = [&] {
+    const std::function<bool()> stopped = [&] {
         if (!stop && cancelled())
             stop = true;
         return stop.load();
@@ -277,7 +279,7 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
             std::optional<platform::Outcome<platform::RoomWriter>> own;
             while (std::optional<ReadEntry> next = queue.pop()) {
                 const auto done = qScopeGuard([&] { queue.done(); });
-                if (stop)
+                if (stopped())
                     continue;
                 if (!own)
                     own.emplace(platform::RoomWriter::open(room));
@@ -286,7 +288,7 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
                     continue;
                 }
                 const platform::Outcome<platform::Placed> placed =
-                    own->value().write(next->file, readerOf(next->data), &stop);
+                    own->value().write(next->file, readerOf(next->data, stopped), &stop);
                 if (!stop)
                     tell(tally, next->entry, placed, false);
             }

@@ -30,6 +30,7 @@ bool matchesPatterns(const QStringList &patterns, const QString &name);
 
 // Hands back the entries of `request.archive` that `chosen` takes into `room`.
 // `onProgress` is told the share done, from 0 to 1; `cancelled` is asked between pieces
-// of the data, and a cancelled run leaves nothing half-written.
+// of the data, on the workers' threads too, and a cancelled run leaves nothing
+// half-written.
 HandBackResult handBack(const HandBackRequest &request, const QString &room, const EntryChoice &chosen,
                         const std::function<void(double done)> &onProgress, const std::function<bool()> &cancelled);

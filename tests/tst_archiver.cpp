@@ -890,7 +890,7 @@ void TestArchiver::handBackRoundTrip()
     QCOMPARE(statusOf(room.root() + u"/PC01/aufsatz.doc"_s).st_uid, kStudent);
 }
 
-enum class Hostile { Data, LinkEntry, LinkOnTheWay, Newer, Damaged, DamagedLarge, Bomb, Encrypted };
+enum class Hostile { Data, LinkEntry, LinkOnTheWay, Newer, ReadOnly, Damaged, DamagedLarge, Bomb, Encrypted };
 
 void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
 {
@@ -911,6 +911,8 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
     QTest::newRow("no student folder") << QByteArray("x.doc") << Hostile::Data << u"it lies in no student folder"_s;
     QTest::newRow("newer file") << QByteArray("PC01/keep.doc") << Hostile::Newer
                                 << u"the file in the room was changed after the collection"_s;
+    QTest::newRow("read-only file") << QByteArray("PC01/keep.doc") << Hostile::ReadOnly
+                                    << u"the file in the room is read-only"_s;
     QTest::newRow("damaged entry") << QByteArray("PC01/damaged.doc") << Hostile::Damaged
                                    << u"it is damaged in the archive"_s;
     QTest::newRow("damaged large entry, streamed") << QByteArray("PC01/damaged.iso") << Hostile::DamagedLarge
@@ -944,6 +946,9 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten()
         break;
     case Hostile::Newer:
         hostile.modified = QDateTime::currentSecsSinceEpoch() - 3600;
+        break;
+    case Hostile::ReadOnly:
+        QVERIFY(::chmod(platform::toNativeName(room.root() + u"/PC01/keep.doc"_s).constData(), 0444) == 0);
         break;
     case Hostile::Damaged:
         hostile.content = "data that will not match their CRC";

@@ -40,6 +40,7 @@ struct FileFromData {
 enum class Placed {
     Written,
     KeptNewer,       // a file modified later stands there and stays (keepIfModifiedAfter)
+    KeptReadOnly,    // a file without any write bit stands there and stays
     NoStudentFolder, // the first folder does not exist, or the path names no folder at all
 };
 
@@ -57,7 +58,7 @@ public:
     // its folder as far as the program may give it away, so that the student whose folder
     // it is can open it. Nothing of the file is left when the reading fails, `stop` is
     // set (looked at between pieces: ECANCELED), or the writing fails; a target that is a
-    // folder or a read-only file stays (EISDIR, EACCES). The last folder opened is kept
+    // folder stays (EISDIR), and so does a read-only file. The last folder opened is kept
     // for the next file, so a room's worth of files costs one walk per folder.
     Outcome<Placed> write(const FileFromData &file, const DataReader &read, const std::atomic_bool *stop = nullptr);
 

@@ -118,6 +118,9 @@ void tell(Tally &tally, const HandBackEntry &entry, const platform::Outcome<plat
     case platform::Placed::KeptNewer:
         tally.notHandedBack(entry, ZipText::tr("the file in the room was changed after the collection"));
         break;
+    case platform::Placed::KeptReadOnly:
+        tally.notHandedBack(entry, ZipText::tr("the file in the room is read-only"));
+        break;
     case platform::Placed::NoStudentFolder:
         tally.notHandedBack(entry, entry.name.contains(u'/')
                                        ? ZipText::tr("the room has no student folder %1").arg(entry.name.section(u'/', 0, 0))

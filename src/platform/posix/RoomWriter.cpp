@@ -163,7 +163,7 @@ Outcome<Placed> RoomWriter::Held::place(const FileFromData &file, const QByteArr
         // A link is replaced as itself, never written through; its place is a new file's.
         standing.isFile = kind == S_IFREG;
         if (kind != S_IFLNK && (standing.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return failure(FailedStep::Write, target, EACCES);
+            return Placed::KeptReadOnly;
         if (standing.isFile && standing.status.st_mtim.tv_sec > file.keepIfModifiedAfter)
             return Placed::KeptNewer;
     } else if (errno != ENOENT) {

@@ -227,5 +227,9 @@ Rückgabewert:
   3  das Archiv wurde geschrieben, aber nicht lesbare Dateien fehlen; oder einige
      Einträge wurden nicht zurückgegeben und sind genannt</translation>
     </message>
+    <message>
+        <source>the file in the room is read-only</source>
+        <translation>die Datei im Raum ist schreibgeschützt</translation>
+    </message>
 </context>
 </TS>

@@ -291,6 +291,7 @@ private slots:
     void hostileEntriesAreNamedAndNotWritten();
     void handBackTakesThePatterns();
     void unreadableArchiveHandsNothingBack();
+    void handBackSpeaksTheDesktopLanguage();
 };
 
 void TestArchiver::collectPacksTheRoom()
@@ -1027,6 +1028,20 @@ void TestArchiver::unreadableArchiveHandsNothingBack()
     QVERIFY2(run.message.startsWith(u"The archive %1 cannot be read: "_s.arg(archive)), qPrintable(run.message));
     QCOMPARE(QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestArchiver::handBackSpeaksTheDesktopLanguage()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QVERIFY(changeArchive(archive, {{"PC01/a.doc", "a"}, {"PC07/b.doc", "b"}}));
+
+    const ArchiverRun run = runArchiver({u"-e"_s, archive, room.root()});
+
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.message, u"1 Datei in 1 Schülerordner in %1 zurückgegeben.\nNicht zurückgegeben:\n"
+                          "PC07/b.doc: der Raum hat keinen Schülerordner PC07"_s.arg(room.root()));
 }
 
 QTEST_MAIN(TestArchiver)

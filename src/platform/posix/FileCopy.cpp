@@ -83,13 +83,13 @@ std::optional<TargetMark> markNow(int folder, const QByteArray &name)
 
 bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+} // namespace
+
 // A new file in `folder` for the copy: unnamed where the file system offers it, else a
 // hidden file under a new name (O_EXCL makes sure nothing already there, a link a student
 // planted under a guessed name, is opened instead). It is made as `cp` makes a new file:
 // `mode` less the umask, or the folder's default ACL where it has one, and the folder's
 // group where the folder is set-group-ID. The name is empty for an unnamed file.
-} // namespace
-
 std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folderPath, const QString &target,
                                              mode_t mode)
 {
@@ -299,11 +299,11 @@ void takeOverAcl(int file, int folder, const QByteArray &name)
         fremovexattr(file, kAccessAcl);
 }
 
+} // namespace
+
 // A replaced file stays the student's: the copy takes over the target's owner, group and
 // ACL where it may, and its mode (set last, since a change of owner clears the
 // set-user-ID and set-group-ID bits, and the mode and the ACL's mask are one).
-} // namespace
-
 bool takeOverTarget(int file, int folder, const QByteArray &name, const struct stat &target)
 {
     takeOverOwner(file, target);
@@ -339,10 +339,10 @@ Descriptor openUnsparedFolder(const QByteArray &folder, const SparedFolders &spa
     return opened;
 }
 
-// Gives the unnamed file `file` the name `name` in `folder`: straight from the descriptor
-// where the program may, else through its name below /proc.
 } // namespace
 
+// Gives the unnamed file `file` the name `name` in `folder`: straight from the descriptor
+// where the program may, else through its name below /proc.
 bool linkUnnamed(int file, int folder, const QByteArray &name)
 {
     if (linkat(file, "", folder, name.constData(), AT_EMPTY_PATH) == 0)

@@ -36,6 +36,7 @@ public:
     void waiting(const QString &) override {}
     void collecting(const QString &, qsizetype) override {}
     void writing(const QString &, double) override {}
+    void handingBack(const QString &, const QString &, double) override {}
     bool cancelled() const override { return false; }
     void finished(ZipOutcome, const QString &text) override { message = text; }
 

@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -216,6 +218,48 @@ QStringList teacherFolder(const TestRoom &room)
     return QDir(room.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The students' account, as the administrator gives a student folder to its student.
+constexpr uid_t kStudent = 65534;
+constexpr gid_t kStudentGroup = 65534;
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(platform::toNativeName(path).constData(), &status) != 0)
+        status.st_uid = uid_t(-1);
+    return status;
+}
+
+// `folder` and everything in it given to the student, links as themselves.
+void giveToStudent(const QString &folder)
+{
+    QVERIFY(::lchown(platform::toNativeName(folder).constData(), kStudent, kStudentGroup) == 0);
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        QVERIFY(::lchown(platform::toNativeName(entries.next()).constData(), kStudent, kStudentGroup) == 0);
+}
+
+void setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// What a hand-back left that it should not: the hidden files its copies wait in.
+QStringList leftovers(const TestRoom &room)
+{
+    QStringList left;
+    for (const QString &entry : room.everything()) {
+        if (entry.contains(u"/.trelvix-"_s))
+            left.append(entry);
+    }
+    return left;
+}
+
+ArchiverRun handBack(const QStringList &arguments) { return runArchiver(QStringList{u"-e"_s} + arguments, {}, u"C.UTF-8"_s); }
+
 } // namespace
 
 class TestArchiver : public QObject {
@@ -252,6 +296,12 @@ private slots:
     void lookAlikeNamesAreNeverMerged();
     void collectingAndClearingKeepApart();
     void aLinkInPlaceOfTheRoomsMarkIsNotFollowed();
+    void handBackRoundTrip();
+    void hostileEntriesAreNamedAndNotWritten_data();
+    void hostileEntriesAreNamedAndNotWritten();
+    void handBackTakesThePatterns();
+    void unreadableArchiveHandsNothingBack();
+    void handBackSpeaksTheDesktopLanguage();
 };
 
 void TestArchiver::collectPacksTheRoom()
@@ -445,6 +495,9 @@ void TestArchiver::badArgumentsGetTheUsage_data()
     QTest::newRow("no pattern") << QStringList{u"-a"_s, u"-r"_s, u"k.zip"_s};
     QTest::newRow("no -a") << QStringList{u"-r"_s, u"k.zip"_s, u"*.doc"_s};
     QTest::newRow("unknown option") << QStringList{u"-a"_s, u"-x"_s, u"k.zip"_s, u"*.doc"_s};
+    QTest::newRow("-e alone") << QStringList{u"-e"_s};
+    QTest::newRow("-e and -a") << QStringList{u"-e"_s, u"-a"_s, u"k.zip"_s, u"."_s};
+    QTest::newRow("-o without -e") << QStringList{u"-a"_s, u"-o"_s, u"k.zip"_s, u"*.doc"_s};
 }
 
 void TestArchiver::badArgumentsGetTheUsage()
@@ -456,7 +509,8 @@ void TestArchiver::badArgumentsGetTheUsage()
     const ArchiverRun run = runArchiver(arguments, room.root());
 
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.message, u"Aufruf: trelvix-zip -a [-r] ARCHIV MUSTER..."_s);
+    QCOMPARE(run.message, u"Aufruf: trelvix-zip -a [-r] ARCHIV MUSTER...\n"
+                          "        trelvix-zip -e [-o] ARCHIV [ORDNER [MUSTER...]]"_s);
     QVERIFY(!room.exists(u"room/k.zip"_s));
 }
 
@@ -494,7 +548,8 @@ void TestArchiver::messagesFollowTheDesktopLanguage_data()
     QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
 
     QTest::newRow("wrong call, English") << u"C.UTF-8"_s << QString() << 2
-                                         << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN..."_s;
+                                         << u"Usage: trelvix-zip -a [-r] ARCHIVE PATTERN...\n"
+                                            "       trelvix-zip -e [-o] ARCHIVE [FOLDER [PATTERN...]]"_s;
     QTest::newRow("nothing found, English") << u"en_GB.UTF-8"_s << u"*.pas"_s << 1
                                             << u"No file matches @ROOT@/*.pas.\nThe archive @ARCHIVE@ was not created."_s;
     QTest::newRow("nothing found, German") << u"de_DE.UTF-8"_s << u"*.pas"_s << 1
@@ -972,6 +1027,217 @@ void TestArchiver::aLinkInPlaceOfTheRoomsMarkIsNotFollowed()
     QCOMPARE(archiveEntries(archive), QStringList{u"PC01/aufsatz.doc"_s});
     QCOMPARE(room.readFile(u"teacher/noten.txt"_s), "Noten");
     QVERIFY(QFileInfo(mark).isSymLink());
+}
+
+// Collect, correct, hand back: the corrections reach their students' folders and stay
+// the students' files; what a student changed after the collection stays unless -o.
+void TestArchiver::handBackRoundTrip()
+{
+    TestRoom room;
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz");
+    room.writeFile(u"room/PC01/Entwurf/entwurf.doc"_s, "Entwurf");
+    room.writeFile(u"room/PC02/brief.doc"_s, "Brief");
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &file : {u"PC01/aufsatz.doc"_s, u"PC01/Entwurf/entwurf.doc"_s, u"PC02/brief.doc"_s})
+        setModified(room.root() + u'/' + file, hourAgo);
+    QVERIFY(::chmod(platform::toNativeName(room.root() + u"/PC01/aufsatz.doc"_s).constData(), 0640) == 0);
+    giveToStudent(room.root() + u"/PC01"_s);
+    giveToStudent(room.root() + u"/PC02"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QCOMPARE(runArchiver({u"-a"_s, u"-r"_s, archive, room.root() + u"/*.doc"_s}).exitCode, 0);
+
+    // The teacher corrects one essay and adds a note in a folder of its own, and a
+    // recording too large to be read whole.
+    QByteArray recording(3 << 20, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(recording.data()), recording.size() / 4);
+    QVERIFY(changeArchive(archive, {{"PC01/aufsatz.doc", "Aufsatz, korrigiert"},
+                                    {"PC02/Korrektur/hinweise.doc", "Hinweise"},
+                                    {"PC02/Korrektur/vortrag.wav", recording}}));
+    const ArchiverRun run = handBack({archive, room.root()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.message, u"5 files handed back into 2 student folders in %1."_s.arg(room.root()));
+    QCOMPARE(room.readFile(u"room/PC02/Korrektur/vortrag.wav"_s), recording);
+    QCOMPARE(room.readFile(u"room/PC01/aufsatz.doc"_s), "Aufsatz, korrigiert");
+    QCOMPARE(room.readFile(u"room/PC01/Entwurf/entwurf.doc"_s), "Entwurf");
+    QCOMPARE(room.readFile(u"room/PC02/Korrektur/hinweise.doc"_s), "Hinweise");
+    const struct stat replaced = statusOf(room.root() + u"/PC01/aufsatz.doc"_s);
+    QCOMPARE(replaced.st_uid, kStudent);
+    QCOMPARE(replaced.st_mode & 07777, 0640u);
+    for (const QString &made : {u"/PC02/Korrektur"_s, u"/PC02/Korrektur/hinweise.doc"_s}) {
+        const struct stat status = statusOf(room.root() + made);
+        QCOMPARE(status.st_uid, kStudent);
+        QCOMPARE(status.st_gid, kStudentGroup);
+        QVERIFY(status.st_mode & S_IRUSR);
+        QCOMPARE(status.st_mode & (S_ISUID | S_ISGID), 0u);
+    }
+    QCOMPARE(leftovers(room), QStringList());
+
+    // The student goes on working; the archive's older entry does not overwrite that.
+    room.writeFile(u"room/PC01/aufsatz.doc"_s, "Aufsatz, weitergeschrieben");
+    setModified(room.root() + u"/PC01/aufsatz.doc"_s, QDateTime::currentDateTime().addSecs(600));
+    const ArchiverRun again = handBack({archive, room.root(), u"PC01/aufsatz.doc"_s});
+    QCOMPARE(again.exitCode, 3);
+    QVERIFY2(again.message.endsWith(
+                 u"Not handed back:\nPC01/aufsatz.doc: the file in the room was changed after the collection"_s),
+             qPrintable(again.message));
+    QCOMPARE(room.readFile(u"room/PC01/aufsatz.doc"_s), "Aufsatz, weitergeschrieben");
+    QCOMPARE(handBack({u"-o"_s, archive, room.root(), u"PC01/aufsatz.doc"_s}).exitCode, 0);
+    QCOMPARE(room.readFile(u"room/PC01/aufsatz.doc"_s), "Aufsatz, korrigiert");
+    QCOMPARE(statusOf(room.root() + u"/PC01/aufsatz.doc"_s).st_uid, kStudent);
+}
+
+enum class Hostile { Data, LinkEntry, LinkOnTheWay, Newer, ReadOnly, Damaged, DamagedLarge, Bomb, Encrypted };
+
+void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
+{
+    QTest::addColumn<QByteArray>("name"); // "@" stands for the test's temporary folder
+    QTest::addColumn<Hostile>("kind");
+    QTest::addColumn<QString>("why");
+
+    const QString outside = u"its name leads outside the room"_s;
+    QTest::newRow("absolute") << QByteArray("@/outside/abs.doc") << Hostile::Data << outside;
+    QTest::newRow("..") << QByteArray("PC01/../../outside/up.doc") << Hostile::Data << outside;
+    QTest::newRow("backslash") << QByteArray("PC01\\..\\..\\outside\\bs.doc") << Hostile::Data << outside;
+    QTest::newRow("drive name") << QByteArray("C:/outside/drive.doc") << Hostile::Data << outside;
+    QTest::newRow("link entry") << QByteArray("PC01/outside") << Hostile::LinkEntry << u"it is a symbolic link"_s;
+    QTest::newRow("student's link on the way")
+        << QByteArray("PC01/weg/via.doc") << Hostile::LinkOnTheWay
+        << u"the way there leads through a link that is not followed"_s;
+    QTest::newRow("missing student folder")
+        << QByteArray("PC07/x.doc") << Hostile::Data << u"the room has no student folder PC07"_s;
+    QTest::newRow("no student folder") << QByteArray("x.doc") << Hostile::Data << u"it lies in no student folder"_s;
+    QTest::newRow("newer file") << QByteArray("PC01/keep.doc") << Hostile::Newer
+                                << u"the file in the room was changed after the collection"_s;
+    QTest::newRow("read-only file") << QByteArray("PC01/keep.doc") << Hostile::ReadOnly
+                                    << u"the file in the room is read-only"_s;
+    QTest::newRow("damaged entry") << QByteArray("PC01/damaged.doc") << Hostile::Damaged
+                                   << u"it is damaged in the archive"_s;
+    QTest::newRow("damaged large entry, streamed") << QByteArray("PC01/damaged.iso") << Hostile::DamagedLarge
+                                                   << u"it is damaged in the archive"_s;
+    QTest::newRow("bomb ratio") << QByteArray("PC01/bomb.doc") << Hostile::Bomb
+                                << u"it would inflate beyond any sane size"_s;
+    QTest::newRow("encrypted") << QByteArray("PC01/secret.doc") << Hostile::Encrypted << u"it is encrypted"_s;
+}
+
+// Each hostile entry is named with its reason and leaves no trace, outside the room or in
+// it; the good entry beside it goes back all the same.
+void TestArchiver::hostileEntriesAreNamedAndNotWritten()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(Hostile, kind);
+    QFETCH(QString, why);
+    TestRoom room;
+    room.makeFolder(u"outside"_s);
+    room.writeFile(u"room/PC01/keep.doc"_s, "the student's own");
+    name.replace('@', platform::toNativeName(room.path(QString())));
+    ArchiveChange hostile{name, "hostile"};
+    switch (kind) {
+    case Hostile::Data:
+        break;
+    case Hostile::LinkEntry:
+        hostile.content = platform::toNativeName(room.path(u"outside"_s));
+        hostile.unixMode = 0120777;
+        break;
+    case Hostile::LinkOnTheWay:
+        QVERIFY(QFile::link(room.path(u"outside"_s), room.root() + u"/PC01/weg"_s));
+        break;
+    case Hostile::Newer:
+        hostile.modified = QDateTime::currentSecsSinceEpoch() - 3600;
+        break;
+    case Hostile::ReadOnly:
+        QVERIFY(::chmod(platform::toNativeName(room.root() + u"/PC01/keep.doc"_s).constData(), 0444) == 0);
+        break;
+    case Hostile::Damaged:
+        hostile.content = "data that will not match their CRC";
+        hostile.method = ZIP_CM_STORE;
+        break;
+    case Hostile::DamagedLarge:
+        hostile.content = QByteArray(3 << 20, 'x') + "data that will not match their CRC";
+        hostile.method = ZIP_CM_STORE;
+        break;
+    case Hostile::Bomb:
+        hostile.content = QByteArray(64 << 20, '\0');
+        break;
+    case Hostile::Encrypted:
+        hostile.encryption = ZIP_EM_AES_256;
+        break;
+    }
+    giveToStudent(room.root() + u"/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    if (!changeArchive(archive, {{"PC01/good.doc", "good"}, hostile}))
+        QSKIP("libzip cannot write this entry");
+    if (kind == Hostile::Damaged || kind == Hostile::DamagedLarge) {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("will not match");
+        QVERIFY(at > 0);
+        bytes[at] = 'W';
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+    }
+
+    const ArchiverRun run = handBack({archive, room.root()});
+
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.message.endsWith(u"Not handed back:\n%1: %2"_s.arg(QString::fromUtf8(name), why)),
+             qPrintable(run.message));
+    QCOMPARE(room.readFile(u"room/PC01/good.doc"_s), "good");
+    QCOMPARE(room.readFile(u"room/PC01/keep.doc"_s), "the student's own");
+    QCOMPARE(QDir(room.path(u"outside"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QStringList inRoom = QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                 | QDir::NoDotAndDotDot);
+    inRoom.removeOne(u"weg"_s);
+    QCOMPARE(inRoom, (QStringList{u"good.doc"_s, u"keep.doc"_s}));
+    QCOMPARE(QDir(room.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"PC01"_s});
+}
+
+// Patterns choose entries by their whole names, with the collecting's wildcard rules.
+void TestArchiver::handBackTakesThePatterns()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    room.makeFolder(u"room/PC02"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QVERIFY(changeArchive(archive, {{"PC01/a.doc", "a"}, {"PC01/b.txt", "b"}, {"PC02/c.DOC", "c"}}));
+
+    const ArchiverRun run = handBack({archive, room.root(), u"*.doc"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(room.everything(), (QStringList{u"room/"_s, u"room/PC01/"_s, u"room/PC01/a.doc"_s, u"room/PC02/"_s,
+                                             u"room/PC02/c.DOC"_s, u"teacher/"_s, u"teacher/k.zip"_s}));
+}
+
+// An archive that lost its end (its directory) cannot be read: nothing goes back.
+void TestArchiver::unreadableArchiveHandsNothingBack()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QVERIFY(changeArchive(archive, {{"PC01/a.doc", QByteArray(4096, 'a')}}));
+    QVERIFY(QFile::resize(archive, QFileInfo(archive).size() - 30));
+
+    const ArchiverRun run = handBack({archive, room.root()});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.message.startsWith(u"The archive %1 cannot be read: "_s.arg(archive)), qPrintable(run.message));
+    QCOMPARE(QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestArchiver::handBackSpeaksTheDesktopLanguage()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    QVERIFY(changeArchive(archive, {{"PC01/a.doc", "a"}, {"PC07/b.doc", "b"}}));
+
+    const ArchiverRun run = runArchiver({u"-e"_s, archive, room.root()});
+
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.message, u"1 Datei in 1 Schülerordner in %1 zurückgegeben.\nNicht zurückgegeben:\n"
+                          "PC07/b.doc: der Raum hat keinen Schülerordner PC07"_s.arg(room.root()));
 }
 
 QTEST_MAIN(TestArchiver)

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The archiver's progress window, run in this process on a real room: what it says while
-// another run writes into the same archive, and its Cancel button.
+// The archiver's windows, run in this process on a real room: what the progress window
+// says while another run writes into the same archive, its Cancel button, and the window
+// the teacher chooses in what goes back.
 
 #include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
+#include "support/ArchiveEntries.h"
 #include "support/TestRoom.h"
 #include "zip/ArchiveWriter.h"
+#include "zip/HandBackCommand.h"
+#include "zip/HandBackWindow.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
 
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <cmath>
@@ -130,6 +135,9 @@ private slots:
     void progressBarIsNamedAndReadable();
     void cancelActsAtOnce_data();
     void cancelActsAtOnce();
+    void handBackWindowHandsBackTheChosen_data();
+    void handBackWindowHandsBackTheChosen();
+    void cancelStopsTheHandBackWhole();
 };
 
 // While another run holds the archive, the window says that it waits; once the other run
@@ -266,6 +274,106 @@ void TestArchiverWindow::cancelActsAtOnce()
     QCOMPARE(watch.closingMessage, u"Cancelled.\nThe archive %1 stays as it was."_s.arg(room.archive));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
+}
+
+void TestArchiverWindow::handBackWindowHandsBackTheChosen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("a"); // PC01/a.doc afterwards
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("hand back") << u"handBackButton"_s << int(kZipWritten) << QByteArray("A korrigiert")
+                               << u"1 file handed back into 1 student folder in @ROOT@."_s;
+    QTest::newRow("cancel") << u"cancelButton"_s << int(kZipCancelled) << QByteArray("a") << QString();
+}
+
+// Started from the desktop on an archive: the room is the INI file's, the window lists the
+// students' folders with their files, and only what stays checked goes back.
+void TestArchiverWindow::handBackWindowHandsBackTheChosen()
+{
+    QFETCH(QString, button);
+    QFETCH(int, status);
+    QFETCH(QByteArray, a);
+    QFETCH(QString, message);
+    TestRoom room;
+    room.writeStandardIni();
+    room.writeFile(u"room/PC01/a.doc"_s, "a");
+    room.writeFile(u"room/PC01/b.doc"_s, "b");
+    room.writeFile(u"room/PC02/c.doc"_s, "c");
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 60;
+    QVERIFY(changeArchive(archive, {{"PC01/a.doc", "A korrigiert", later},
+                                    {"PC01/b.doc", "B korrigiert", later},
+                                    {"PC02/c.doc", "C korrigiert", later}}));
+
+    // The teacher takes PC02 and b.doc out, and presses the button.
+    QStringList listed;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<HandBackWindow *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        chooser.stop();
+        for (QTreeWidgetItemIterator item(window->tree()); *item; ++item)
+            listed.append((*item)->text(0));
+        QTreeWidget *tree = window->tree();
+        tree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        tree->topLevelItem(0)->child(1)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(tree->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+        QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+    });
+    chooser.start(0);
+    WindowWatch watch([](QProgressDialog &) {});
+
+    QCOMPARE(runHandBackCommand({archive, QString(), {}, false}, true), status);
+
+    QCOMPARE(listed, (QStringList{u"PC01"_s, u"a.doc"_s, u"b.doc"_s, u"PC02"_s, u"c.doc"_s}));
+    QCOMPARE(watch.closingMessage, QString(message).replace(u"@ROOT@"_s, room.root()));
+    QCOMPARE(room.readFile(u"room/PC01/a.doc"_s), a);
+    QCOMPARE(room.readFile(u"room/PC01/b.doc"_s), "b");
+    QCOMPARE(room.readFile(u"room/PC02/c.doc"_s), "c");
+}
+
+// Cancel while a file is being made stops the hand-back: that file is not put in place,
+// no other is begun, and nothing half-written is left.
+void TestArchiverWindow::cancelStopsTheHandBackWhole()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    std::vector<ArchiveChange> entries;
+    for (int entry = 0; entry < 200; ++entry)
+        entries.push_back({"PC01/arbeit" + QByteArray::number(entry) + ".doc", "korrigiert"});
+    QVERIFY(changeArchive(archive, entries));
+    std::atomic<bool> held = false;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    platform::setFaultInjector([&, released](platform::FileStep step, const QString &) {
+        if (step == platform::FileStep::MakeUnnamedFile && !held.exchange(true))
+            released.wait_for(std::chrono::seconds(20));
+        return 0;
+    });
+    bool clicked = false;
+    const WindowWatch watch([&](QProgressDialog &progress) {
+        if (clicked || !progress.labelText().startsWith(u"Handing"_s) || !held)
+            return;
+        clicked = true;
+        clickCancel(progress);
+        release.set_value();
+    });
+
+    const HandBackRequest request{archive, room.root(), {}, false};
+    const int status = runHandBack(request, room.root(), *makeWindowReporter(request, room.root()));
+
+    QVERIFY(clicked);
+    QCOMPARE(status, kZipCancelled);
+    QVERIFY2(watch.closingMessage.startsWith(u"Cancelled.\n"_s), qPrintable(watch.closingMessage));
+    const QStringList written = QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden
+                                                                         | QDir::NoDotAndDotDot);
+    QVERIFY(written.size() < 200);
+    for (const QString &name : written)
+        QVERIFY2(!name.startsWith(u".trelvix-"_s), qPrintable(name));
 }
 
 QTEST_MAIN(TestArchiverWindow)

@@ -13,6 +13,7 @@ public:
     void waiting(const QString &) override {}
     void collecting(const QString &, qsizetype) override {}
     void writing(const QString &, double) override {}
+    void handingBack(const QString &, const QString &, double) override {}
     void finished(ZipOutcome, const QString &message) override
     {
         std::fputs(platform::toNativeName(message + u'\n').constData(), stderr);

@@ -30,11 +30,11 @@ struct Shown {
 // input while the run goes on; Cancel, Esc and a quit are passed to the work at once.
 class WindowReporter : public ZipReporter {
 public:
-    explicit WindowReporter(const ZipRequest &request)
+    // `what`: the run in a few words, for an assistive technology.
+    explicit WindowReporter(const QString &what)
     {
         auto *bar = new QProgressBar; // the window takes it over
-        bar->setAccessibleName(
-            ZipText::tr("Collecting %1 into %2").arg(request.patterns.join(u", "_s), request.archive));
+        bar->setAccessibleName(what);
         bar->setPalette(readableProgressPalette(bar->palette()));
         m_window.setBar(bar);
         m_window.setObjectName(u"progress"_s);
@@ -67,6 +67,11 @@ public:
     void writing(const QString &archive, double done) override
     {
         leave({ZipText::tr("Writing %1 …").arg(archive), 100, int(done * 100)});
+    }
+
+    void handingBack(const QString &archive, const QString &room, double done) override
+    {
+        leave({ZipText::tr("Handing %1 back into %2 …").arg(archive, room), 100, int(done * 100)});
     }
 
     bool cancelled() const override { return m_run.stopRequested(); }
@@ -134,5 +139,11 @@ private:
 
 std::unique_ptr<ZipReporter> makeWindowReporter(const ZipRequest &request)
 {
-    return std::make_unique<WindowReporter>(request);
+    return std::make_unique<WindowReporter>(
+        ZipText::tr("Collecting %1 into %2").arg(request.patterns.join(u", "_s), request.archive));
+}
+
+std::unique_ptr<ZipReporter> makeWindowReporter(const HandBackRequest &request, const QString &room)
+{
+    return std::make_unique<WindowReporter>(ZipText::tr("Handing %1 back into %2").arg(request.archive, room));
 }

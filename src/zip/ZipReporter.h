@@ -28,6 +28,7 @@ public:
     virtual void waiting(const QString &archive) = 0; // another run is writing into its folder
     virtual void collecting(const QString &archive, qsizetype found) = 0;
     virtual void writing(const QString &archive, double done) = 0; // done: 0 to 1
+    virtual void handingBack(const QString &archive, const QString &room, double done) = 0; // done: 0 to 1
 
     // Whether the run is to stop: asked between the steps above.
     virtual bool cancelled() const = 0;
@@ -40,6 +41,7 @@ public:
 // thread of its own, so that the window keeps painting and answering. Needs a
 // QApplication; call on its GUI thread.
 std::unique_ptr<ZipReporter> makeWindowReporter(const ZipRequest &request);
+std::unique_ptr<ZipReporter> makeWindowReporter(const HandBackRequest &request, const QString &room);
 
 // The closing message on standard error; no progress, no way to cancel. The work runs on
 // the calling thread.

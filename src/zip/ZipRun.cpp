@@ -136,7 +136,46 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     return {ZipOutcome::WrittenWithGaps, gaps, kZipWrittenWithGaps};
 }
 
+RunEnd handBackAndTell(const HandBackRequest &request, const QString &room, ZipReporter &reporter,
+                       const EntryChoice &chosen)
+{
+    if (room.isEmpty())
+        return {ZipOutcome::NothingWritten, ZipText::tr("No room to hand back into: name its folder, or start the "
+                                                        "program beside TRELVIX's INI file."), kZipFailed};
+    reporter.handingBack(request.archive, room, 0);
+    const HandBackResult result = handBack(
+        request, room,
+        [&](const HandBackEntry &entry) {
+            return matchesPatterns(request.patterns, entry.name) && (!chosen || chosen(entry));
+        },
+        [&](double done) { reporter.handingBack(request.archive, room, done); }, [&] { return reporter.cancelled(); });
+    if (!result.error.isEmpty())
+        return {ZipOutcome::NothingWritten, result.error, kZipFailed};
+    const QString written = ZipText::tr("%1 handed back into %2 in %3.")
+                                .arg(counted(result.handedBack, ZipText::tr("file"), ZipText::tr("files")),
+                                     counted(result.studentFolders, ZipText::tr("student folder"),
+                                             ZipText::tr("student folders")),
+                                     room);
+    if (result.cancelled)
+        return {ZipOutcome::Cancelled, ZipText::tr("Cancelled.") + u'\n' + written, kZipCancelled};
+    if (result.notHandedBack == 0)
+        return {ZipOutcome::Written, written, kZipWritten};
+    QString named = result.named.join(u'\n');
+    if (result.notHandedBack > result.named.size())
+        named += u'\n' + ZipText::tr("… and %1 more").arg(result.notHandedBack - result.named.size());
+    return {ZipOutcome::WrittenWithGaps, written + u'\n' + ZipText::tr("Not handed back:") + u'\n' + named,
+            kZipWrittenWithGaps};
+}
+
 } // namespace
+
+int runHandBack(const HandBackRequest &request, const QString &room, ZipReporter &reporter, const EntryChoice &chosen)
+{
+    RunEnd end;
+    reporter.carryOut([&] { end = handBackAndTell(request, room, reporter, chosen); });
+    reporter.finished(end.outcome, end.message);
+    return end.status;
+}
 
 int runZip(const ZipRequest &request, ZipReporter &reporter)
 {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// trelvix-zip: the archiver TRELVIX starts to collect student work.
+// trelvix-zip: the archiver TRELVIX starts to collect student work, and that hands it back.
 //   trelvix-zip -a [-r] ARCHIVE PATTERN...
+//   trelvix-zip -e [-o] ARCHIVE [FOLDER [PATTERN...]]
 
 #include "platform/NativeName.h"
 #include "toolkit/ProgramIdentity.h"
 #include "toolkit/ToolkitTranslations.h"
 #include "zip/FoundFiles.h"
+#include "zip/HandBackCommand.h"
 #include "zip/ZipArguments.h"
 #include "zip/ZipReporter.h"
 #include "zip/ZipRun.h"
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
 
     // Qt is given the program's name alone: a pattern must not be read as a Qt option.
     int qtArgumentCount = 1;
-    const bool withWindow = command.call == ZipCall::Run && hasDisplay();
+    const bool withWindow = (command.call == ZipCall::Run || command.call == ZipCall::HandBack) && hasDisplay();
     const std::unique_ptr<QCoreApplication> application
         = withWindow ? std::make_unique<QApplication>(qtArgumentCount, argv)
                      : std::make_unique<QCoreApplication>(qtArgumentCount, argv);
@@ -76,6 +78,10 @@ int main(int argc, char **argv)
     case ZipCall::Wrong:
         print(zipUsage(), stderr);
         return kZipBadCommandLine;
+    case ZipCall::HandBack:
+        if (withWindow)
+            toolkit::installToolkitTranslations();
+        return runHandBackCommand(command.handBack, withWindow);
     case ZipCall::Run:
         break;
     }

@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FolderSearch.h"
 #include "platform/NativeName.h"
+#include "platform/posix/CopyPieces.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/HiddenCopies.h"
 #include "platform/posix/SystemFailure.h"
@@ -88,17 +89,13 @@ bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR |
 // without --preserve. A student's empty file of mode 6777 replaced by the teacher's
 // program would else run as the teacher for the whole class.
 constexpr mode_t kPermissionBits = 0777;
+} // namespace
 
 // A new file in `folder` for the copy: unnamed where the file system offers it, else a
 // hidden file under a new name (O_EXCL makes sure nothing already there, a link a student
 // planted under a guessed name, is opened instead). It is made as `cp` makes a new file:
 // `mode` less the umask, or the folder's default ACL where it has one, and the folder's
 // group where the folder is set-group-ID. The name is empty for an unnamed file.
-struct TemporaryFile {
-    int file; // open for writing; the caller closes it
-    QByteArray name;
-};
-
 std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folderPath, const QString &target,
                                              mode_t mode)
 {
@@ -125,6 +122,8 @@ std::optional<TemporaryFile> createTemporary(int folder, const QByteArray &folde
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Looked at after every piece of the data: whether the copy is to stop (ECANCELED), and
 // whether the fault injector makes it fail (or makes the piece take its time).
@@ -269,6 +268,7 @@ bool copyData(int from, int to, off_t size, PieceCheck &check)
 }
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr qsizetype kUsualAclSize = 4096;
 
 // The owner and group of `target`, as far as the program may give them.
 void takeOverOwner(int file, const struct stat &target)
@@ -287,13 +287,21 @@ void takeOverOwner(int file, const struct stat &target)
 void takeOverAcl(int file, int folder, const QByteArray &name)
 {
     const QByteArray entry = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
-    QByteArray acl(XATTR_SIZE_MAX, Qt::Uninitialized);
-    const ssize_t size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    // Asked with room for a few hundred entries first: the kernel takes as much memory
+    // as it is offered for every file, and most files have no ACL at all.
+    QByteArray acl(kUsualAclSize, Qt::Uninitialized);
+    ssize_t size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    if (size < 0 && errno == ERANGE) {
+        acl.resize(XATTR_SIZE_MAX);
+        size = lgetxattr(entry.constData(), kAccessAcl, acl.data(), size_t(acl.size()));
+    }
     if (size >= 0)
         fsetxattr(file, kAccessAcl, acl.constData(), size_t(size), 0);
     else if (errno == ENODATA)
         fremovexattr(file, kAccessAcl);
 }
+
+} // namespace
 
 // A replaced file stays the student's: the copy takes over the target's owner, group and
 // ACL where it may, and its permission bits (set last, since the mode and the ACL's mask
@@ -304,6 +312,8 @@ bool takeOverTarget(int file, int folder, const QByteArray &name, const struct s
     takeOverAcl(file, folder, name);
     return fchmod(file, target.st_mode & kPermissionBits) == 0;
 }
+
+namespace {
 
 bool keepSourceTime(int file, const struct stat &source)
 {
@@ -331,6 +341,8 @@ Descriptor openUnsparedFolder(const QByteArray &folder, const SparedFolders &spa
     return opened;
 }
 
+} // namespace
+
 // Gives the unnamed file `file` the name `name` in `folder`: straight from the descriptor
 // where the program may, else through its name below /proc.
 bool linkUnnamed(int file, int folder, const QByteArray &name)
@@ -340,6 +352,8 @@ bool linkUnnamed(int file, int folder, const QByteArray &name)
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(file);
     return linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
+
+namespace {
 
 enum class Placing { Done, Failed, TargetChanged };
 

@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Keeps the closing message; the work runs on the calling thread.
-class RecordingReporter : public ZipReporter {
+class RecordingReporter : public archiver::ZipReporter {
 public:
     void carryOut(const std::function<void()> &work) override { work(); }
     void waiting(const QString &) override {}
@@ -38,7 +38,7 @@ public:
     void writing(const QString &, double) override {}
     void handingBack(const QString &, const QString &, double) override {}
     bool cancelled() const override { return false; }
-    void finished(ZipOutcome, const QString &text) override { message = text; }
+    void finished(archiver::ZipOutcome, const QString &text) override { message = text; }
 
     QString message;
 };
@@ -60,7 +60,7 @@ struct SwapRoom {
     {
         room.writeFile(u"room/PC01/aufsatz.doc"_s, "earlier");
         RecordingReporter reporter;
-        QCOMPARE(runZip(request(), reporter), kZipWritten);
+        QCOMPARE(archiver::runZip(request(), reporter), archiver::kZipWritten);
         earlier = room.readFile(u"teacher/k.zip"_s);
 
         for (const QString &folder : {u"elsewhere/pc09"_s, u"room/PC01/Entwurf"_s, u"room/PC02"_s})
@@ -74,7 +74,7 @@ struct SwapRoom {
         add(u"PC09/"_s + platform::fromNativeName(kForeignName), u"PC09/übung.doc"_s);
     }
 
-    ZipRequest request() const { return {archive, {room.root() + u"/*.doc"_s}, true}; }
+    archiver::ZipRequest request() const { return {archive, {room.root() + u"/*.doc"_s}, true}; }
 
     // `entry`: its name in the archive, when it is not `below`.
     void add(const QString &below, const QString &entry)
@@ -204,16 +204,16 @@ void TestArchiveWriting::changedFilesAreTakenOrPassedOver()
     swapWhenRead(swappedFiles, byFolder, reads);
     RecordingReporter reporter;
 
-    const int status = runZip(room.request(), reporter);
+    const int status = archiver::runZip(room.request(), reporter);
 
     const QStringList entries = archiveEntries(room.archive);
     if (!byFolder) {
-        QCOMPARE(status, kZipWritten);
+        QCOMPARE(status, archiver::kZipWritten);
         QCOMPARE(reporter.message, u"%1 files from 3 folders collected in %2."_s.arg(room.files.size()).arg(room.archive));
         QCOMPARE(entries.size(), room.files.size());
         QCOMPARE(reads->most(), 1);
     } else {
-        QCOMPARE(status, kZipWrittenWithGaps);
+        QCOMPARE(status, archiver::kZipWrittenWithGaps);
         swappedFiles.sort();
         QCOMPARE(reporter.message,
                  u"%1 files from 3 folders collected in %2.\nNot readable and therefore not collected:\n%3"_s
@@ -242,9 +242,9 @@ void TestArchiveWriting::everyFileSwappedLeavesTheArchiveAlone()
     swapWhenRead(room.files, true, std::make_shared<ReadCounts>());
     RecordingReporter reporter;
 
-    const int status = runZip(room.request(), reporter);
+    const int status = archiver::runZip(room.request(), reporter);
 
-    QCOMPARE(status, kZipFailed);
+    QCOMPARE(status, archiver::kZipFailed);
     QVERIFY2(reporter.message.startsWith(u"None of the files can be read:\n"_s), qPrintable(reporter.message));
     QVERIFY2(reporter.message.endsWith(u"The archive %1 stays as it was."_s.arg(room.archive)), qPrintable(reporter.message));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);
@@ -286,11 +286,11 @@ void TestArchiveWriting::aStudentWhoKeepsSavingCostsNoSecondWrite()
     RecordingReporter reporter;
     const QString archive = room.path(u"teacher/k.zip"_s);
 
-    const int status = runZip({archive, {room.root() + u"/*.txt"_s}, true}, reporter);
+    const int status = archiver::runZip({archive, {room.root() + u"/*.txt"_s}, true}, reporter);
     stop = true;
     student.join();
 
-    QVERIFY2(status == kZipWritten, qPrintable(reporter.message));
+    QVERIFY2(status == archiver::kZipWritten, qPrintable(reporter.message));
     QVERIFY2(saves > savesWhenWritingBegan, "the student saved while the archive was written");
     QCOMPARE(reads->most(), 1);
     const QStringList entries = archiveEntries(archive);
@@ -305,13 +305,13 @@ void TestArchiveWriting::aListingThatBreaksOffIsNamed_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message"); // @ROOT@ and @ARCHIVE@ stand for the paths
 
-    QTest::newRow("a student folder") << u"PC02"_s << int(kZipWrittenWithGaps)
+    QTest::newRow("a student folder") << u"PC02"_s << int(archiver::kZipWrittenWithGaps)
                                       << u"4 files from 2 folders collected in @ARCHIVE@.\n"
                                          "Not readable and therefore not collected:\n@ROOT@/PC02"_s;
-    QTest::newRow("a subfolder") << u"PC01/Entwurf"_s << int(kZipWrittenWithGaps)
+    QTest::newRow("a subfolder") << u"PC01/Entwurf"_s << int(archiver::kZipWrittenWithGaps)
                                  << u"4 files from 2 folders collected in @ARCHIVE@.\n"
                                     "Not readable and therefore not collected:\n@ROOT@/PC01/Entwurf"_s;
-    QTest::newRow("the room") << QString() << int(kZipFailed)
+    QTest::newRow("the room") << QString() << int(archiver::kZipFailed)
                               << u"The folder @ROOT@ cannot be read.\nThe archive @ARCHIVE@ was not created."_s;
 }
 
@@ -333,10 +333,10 @@ void TestArchiveWriting::aListingThatBreaksOffIsNamed()
     RecordingReporter reporter;
     const QString archive = room.path(u"teacher/k.zip"_s);
 
-    QCOMPARE(runZip({archive, {room.root() + u"/*.doc"_s}, true}, reporter), status);
+    QCOMPARE(archiver::runZip({archive, {room.root() + u"/*.doc"_s}, true}, reporter), status);
 
     QCOMPARE(reporter.message, message.replace(u"@ROOT@"_s, room.root()).replace(u"@ARCHIVE@"_s, archive));
-    if (status == kZipWrittenWithGaps)
+    if (status == archiver::kZipWrittenWithGaps)
         QCOMPARE(archiveEntries(archive).size(), 4);
 }
 

@@ -89,15 +89,15 @@ struct CollectRoom {
     CollectRoom()
     {
         room.writeFile(u"room/PC01/alt.doc"_s, "alt");
-        const ZipRequest first{archive, {room.root() + u"/*.doc"_s}, true};
-        QCOMPARE(runZip(first, *makeConsoleReporter()), kZipWritten);
+        const archiver::ZipRequest first{archive, {room.root() + u"/*.doc"_s}, true};
+        QCOMPARE(archiver::runZip(first, *archiver::makeConsoleReporter()), archiver::kZipWritten);
         earlier = room.readFile(u"teacher/k.zip"_s);
         const QByteArray content(256 * 1024, 'w');
         for (int file = 0; file < 200; ++file)
             room.writeFile(u"room/PC%1/arbeit%2.txt"_s.arg(file % 20).arg(file), content);
     }
 
-    ZipRequest request() const { return {archive, {room.root() + u"/*.txt"_s}, true}; }
+    archiver::ZipRequest request() const { return {archive, {room.root() + u"/*.txt"_s}, true}; }
 };
 
 // The contrast of two colours as the accessibility guidelines define it.
@@ -155,10 +155,10 @@ void TestArchiverWindow::secondRunWaitsAndSaysSo()
         }
     });
 
-    const int status = runZip(room.request(), *makeWindowReporter(room.request()));
+    const int status = archiver::runZip(room.request(), *archiver::makeWindowReporter(room.request()));
 
     QCOMPARE(shownWhileWaiting, u"Waiting until another collection into %1 is finished …"_s.arg(room.archive));
-    QCOMPARE(status, kZipWritten);
+    QCOMPARE(status, archiver::kZipWritten);
     QCOMPARE(watch.closingMessage, u"200 files from 20 folders collected in %1."_s.arg(room.archive));
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
 }
@@ -188,7 +188,7 @@ void TestArchiverWindow::progressBarIsNamedAndReadable()
     QApplication::setPalette(desktop);
     CollectRoom room;
 
-    const std::unique_ptr<ZipReporter> reporter = makeWindowReporter(room.request());
+    const std::unique_ptr<archiver::ZipReporter> reporter = archiver::makeWindowReporter(room.request());
 
     QProgressBar *bar = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -265,12 +265,12 @@ void TestArchiverWindow::cancelActsAtOnce()
             release.set_value();
     });
 
-    const int status = runZip(room.request(), *makeWindowReporter(room.request()));
+    const int status = archiver::runZip(room.request(), *archiver::makeWindowReporter(room.request()));
     otherRun.reset();
 
     QVERIFY(clicked);
     QCOMPARE(stepsAfterCancel.load(), 0);
-    QCOMPARE(status, kZipCancelled);
+    QCOMPARE(status, archiver::kZipCancelled);
     QCOMPARE(watch.closingMessage, u"Cancelled.\nThe archive %1 stays as it was."_s.arg(room.archive));
     QCOMPARE(room.room.readFile(u"teacher/k.zip"_s), room.earlier);
     QCOMPARE(teacherFolder(room.room), QStringList{u"k.zip"_s});
@@ -283,9 +283,9 @@ void TestArchiverWindow::handBackWindowHandsBackTheChosen_data()
     QTest::addColumn<QByteArray>("a"); // PC01/a.doc afterwards
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("hand back") << u"handBackButton"_s << int(kZipWritten) << QByteArray("A korrigiert")
+    QTest::newRow("hand back") << u"handBackButton"_s << int(archiver::kZipWritten) << QByteArray("A korrigiert")
                                << u"1 file handed back into 1 student folder in @ROOT@."_s;
-    QTest::newRow("cancel") << u"cancelButton"_s << int(kZipCancelled) << QByteArray("a") << QString();
+    QTest::newRow("cancel") << u"cancelButton"_s << int(archiver::kZipCancelled) << QByteArray("a") << QString();
 }
 
 // Started from the desktop on an archive: the room is the INI file's, the window lists the
@@ -311,7 +311,7 @@ void TestArchiverWindow::handBackWindowHandsBackTheChosen()
     QStringList listed;
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
-        auto *window = qobject_cast<HandBackWindow *>(QApplication::activeModalWidget());
+        auto *window = qobject_cast<archiver::HandBackWindow *>(QApplication::activeModalWidget());
         if (!window)
             return;
         chooser.stop();
@@ -326,7 +326,7 @@ void TestArchiverWindow::handBackWindowHandsBackTheChosen()
     chooser.start(0);
     WindowWatch watch([](QProgressDialog &) {});
 
-    QCOMPARE(runHandBackCommand({archive, QString(), {}, false}, true), status);
+    QCOMPARE(archiver::runHandBackCommand({archive, QString(), {}, false}, true), status);
 
     QCOMPARE(listed, (QStringList{u"PC01"_s, u"a.doc"_s, u"b.doc"_s, u"PC02"_s, u"c.doc"_s}));
     QCOMPARE(watch.closingMessage, QString(message).replace(u"@ROOT@"_s, room.root()));
@@ -363,11 +363,11 @@ void TestArchiverWindow::cancelStopsTheHandBackWhole()
         release.set_value();
     });
 
-    const HandBackRequest request{archive, room.root(), {}, false};
-    const int status = runHandBack(request, room.root(), *makeWindowReporter(request, room.root()));
+    const archiver::HandBackRequest request{archive, room.root(), {}, false};
+    const int status = archiver::runHandBack(request, room.root(), *archiver::makeWindowReporter(request, room.root()));
 
     QVERIFY(clicked);
-    QCOMPARE(status, kZipCancelled);
+    QCOMPARE(status, archiver::kZipCancelled);
     QVERIFY2(watch.closingMessage.startsWith(u"Cancelled.\n"_s), qPrintable(watch.closingMessage));
     const QStringList written = QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden
                                                                          | QDir::NoDotAndDotDot);

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 using Progress = std::function<void(double)>;
@@ -353,3 +355,5 @@ ArchiveWrite writeArchive(const QString &archive, Collection &collection, const 
 {
     return Writer(archive, collection, onProgress, cancelled).run();
 }
+
+} // namespace archiver

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace archiver {
+
 struct ArchiveWrite {
     QString error;        // what went wrong, or empty
     bool cancelled = false;
@@ -32,3 +34,5 @@ struct ArchiveWrite {
 // asked before each file is read). Run only under the lock of the archive's folder.
 ArchiveWrite writeArchive(const QString &archive, Collection &collection,
                           const std::function<void(double done)> &onProgress, const std::function<bool()> &cancelled);
+
+} // namespace archiver

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace archiver {
+
 namespace {
 
 class ConsoleReporter : public ZipReporter {
@@ -24,3 +26,5 @@ public:
 } // namespace
 
 std::unique_ptr<ZipReporter> makeConsoleReporter() { return std::make_unique<ConsoleReporter>(); }
+
+} // namespace archiver

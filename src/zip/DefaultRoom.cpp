@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 QString defaultRoom()
 {
     const QDir programFolder = QFileInfo(platform::executablePath()).absoluteDir();
@@ -19,3 +21,5 @@ QString defaultRoom()
         return room;
     return QDir::cleanPath(QFileInfo(iniName).absoluteDir().filePath(room));
 }
+
+} // namespace archiver

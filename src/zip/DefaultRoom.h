@@ -6,5 +6,9 @@
 
 #include <QString>
 
+namespace archiver {
+
 // Empty when there is no such INI file or it names no room.
 QString defaultRoom();
+
+} // namespace archiver

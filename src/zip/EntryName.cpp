@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace archiver {
+
 namespace {
 
 // fromNativeName carries each byte that is not UTF-8 as one of U+DC80..U+DCFF.
@@ -31,3 +33,5 @@ QString archiveEntryName(const QString &below)
     }
     return parts.join(u'/');
 }
+
+} // namespace archiver

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace archiver {
+
 // `below`: the file's path below the pattern's folder, "/" between the parts, as read
 // from disk (bytes that are not UTF-8 carried as platform::fromNativeName carries them).
 QString archiveEntryName(const QString &below);
+
+} // namespace archiver

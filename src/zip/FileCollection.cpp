@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 using Held = std::shared_ptr<const platform::HeldFolder>;
@@ -289,3 +291,5 @@ std::optional<platform::HeldFolder> FileBase::reopen() const
 }
 
 qsizetype FileBase::belowFrom() const { return link.isEmpty() ? 0 : platform::toNativeName(link).size() + 1; }
+
+} // namespace archiver

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace archiver {
+
 // The folder a collected file is read again from: the pattern's folder, held open for
 // the run, or a student folder linked into it, opened again through its link when its
 // files are written and taken only if it is still the folder the walk saw.
@@ -54,3 +56,5 @@ struct Collection {
 // `goOn` is told how many files have been found so far, now and then; the walk stops
 // when it answers false.
 Collection collectFiles(const ZipRequest &request, const std::function<bool(qsizetype found)> &goOn);
+
+} // namespace archiver

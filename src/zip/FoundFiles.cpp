@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace archiver {
+
 namespace {
 
 // The first is smaller, for a student folder holds a few files as often as thousands.
@@ -60,3 +62,5 @@ bool FoundFiles::takeEach(const Take &take)
     }
     return true;
 }
+
+} // namespace archiver

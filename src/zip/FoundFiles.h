@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace archiver {
+
 // The size from which the C library is to give a block of memory a mapping of its own; the
 // blocks of found files are never smaller, and zlib's buffers for one file are smaller.
 constexpr size_t kFoundFilesMappedFrom = size_t(256) << 10;
@@ -53,3 +55,5 @@ private:
     std::vector<Block> m_blocks;
     qsizetype m_count = 0;
 };
+
+} // namespace archiver

@@ -21,6 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 // However many entries are not handed back, the message names this many.
@@ -354,3 +356,5 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
         onProgress(1);
     return result;
 }
+
+} // namespace archiver

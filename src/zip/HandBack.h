@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace archiver {
+
 struct HandBackResult {
     QString error;          // the run could not begin (the archive or the room cannot be opened)
     bool cancelled = false;
@@ -34,3 +36,5 @@ bool matchesPatterns(const QStringList &patterns, const QString &name);
 // half-written.
 HandBackResult handBack(const HandBackRequest &request, const QString &room, const EntryChoice &chosen,
                         const std::function<void(double done)> &onProgress, const std::function<bool()> &cancelled);
+
+} // namespace archiver

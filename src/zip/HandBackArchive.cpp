@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 // An entry that inflates more than this many times over, and to more than the size
@@ -135,3 +137,5 @@ std::optional<HandBackArchive::Reader> HandBackArchive::reader(const HandBackEnt
         return got;
     });
 }
+
+} // namespace archiver

@@ -13,6 +13,8 @@
 
 struct zip;
 
+namespace archiver {
+
 // Why an entry is not written, before any of its data is read.
 enum class EntryRefusal {
     None,
@@ -59,5 +61,7 @@ private:
     struct Closer {
         void operator()(zip *archive) const;
     };
-    std::unique_ptr<zip, Closer> m_zip;
+    std::unique_ptr<::zip, Closer> m_zip;
 };
+
+} // namespace archiver

@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 int runHandBackCommand(HandBackRequest request, bool withWindow)
 {
     const QString room = request.folder.isEmpty() ? defaultRoom() : request.folder;
@@ -33,3 +35,5 @@ int runHandBackCommand(HandBackRequest request, bool withWindow)
     }
     return runHandBack(request, room, *makeWindowReporter(request, room), chosen);
 }
+
+} // namespace archiver

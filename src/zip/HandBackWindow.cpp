@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole;
@@ -107,3 +109,5 @@ EntryChoice HandBackWindow::choice() const
 }
 
 bool HandBackWindow::replaceNewer() const { return m_replaceNewer->isChecked(); }
+
+} // namespace archiver

@@ -14,6 +14,8 @@
 class QCheckBox;
 class QTreeWidget;
 
+namespace archiver {
+
 class HandBackWindow : public QDialog {
     Q_OBJECT
 public:
@@ -34,3 +36,5 @@ private:
     QCheckBox *m_replaceNewer;
     std::shared_ptr<std::vector<bool>> m_chosen; // by entry index
 };
+
+} // namespace archiver

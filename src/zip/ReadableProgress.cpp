@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace archiver {
+
 namespace {
 
 constexpr double kReadable = 4.5;
@@ -66,3 +68,5 @@ QPalette readableProgressPalette(QPalette palette)
     }
     return palette;
 }
+
+} // namespace archiver

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPalette>
 
+namespace archiver {
+
 // The contrast between two colours as those guidelines measure it: from 1 (the same) to
 // 21 (black and white).
 double contrastRatio(const QColor &one, const QColor &other);
@@ -15,3 +17,5 @@ double contrastRatio(const QColor &one, const QColor &other);
 // ground made black or white where they do not stand out enough; colours that do stay
 // as they are.
 QPalette readableProgressPalette(QPalette palette);
+
+} // namespace archiver

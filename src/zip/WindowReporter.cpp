@@ -13,6 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 const QString kTitle = u"trelvix-zip"_s;
@@ -147,3 +149,5 @@ std::unique_ptr<ZipReporter> makeWindowReporter(const HandBackRequest &request, 
 {
     return std::make_unique<WindowReporter>(ZipText::tr("Handing %1 back into %2").arg(request.archive, room));
 }
+
+} // namespace archiver

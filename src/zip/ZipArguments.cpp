@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 ZipCommand parseZipArguments(const QStringList &arguments)
 {
     ZipCommand command{ZipCall::Wrong, {}};
@@ -83,3 +85,5 @@ QString zipHelp()
 }
 
 QString zipVersion() { return QStringLiteral("trelvix-zip " TRELVIX_VERSION); }
+
+} // namespace archiver

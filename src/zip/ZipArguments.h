@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace archiver {
+
 struct ZipRequest {
     QString archive;
     QStringList patterns; // each a folder and a wildcard
@@ -50,3 +52,5 @@ QString zipHelp();
 
 // The text --version prints: the name and the version.
 QString zipVersion();
+
+} // namespace archiver

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace archiver {
+
 enum class ZipOutcome {
     Written,          // every file found is in the archive
     WrittenWithGaps,  // the archive was written, but files that could not be read are missing
@@ -46,3 +48,5 @@ std::unique_ptr<ZipReporter> makeWindowReporter(const HandBackRequest &request, 
 // The closing message on standard error; no progress, no way to cancel. The work runs on
 // the calling thread.
 std::unique_ptr<ZipReporter> makeConsoleReporter();
+
+} // namespace archiver

@@ -16,6 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace archiver {
+
 namespace {
 
 QString counted(qsizetype count, const QString &one, const QString &many)
@@ -184,3 +186,5 @@ int runZip(const ZipRequest &request, ZipReporter &reporter)
     reporter.finished(end.outcome, end.message);
     return end.status;
 }
+
+} // namespace archiver

@@ -6,6 +6,8 @@
 #include "zip/ZipArguments.h"
 #include "zip/ZipReporter.h"
 
+namespace archiver {
+
 // The process's exit statuses.
 constexpr int kZipWritten = 0;         // every file found went into the archive
 constexpr int kZipFailed = 1;          // nothing was written
@@ -23,3 +25,5 @@ int runZip(const ZipRequest &request, ZipReporter &reporter);
 // takes (all, when it is empty). Returns one of the exit statuses above.
 int runHandBack(const HandBackRequest &request, const QString &room, ZipReporter &reporter,
                 const EntryChoice &chosen = {});
+
+} // namespace archiver

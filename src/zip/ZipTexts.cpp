@@ -3,6 +3,8 @@
 
 #include <QTranslator>
 
+namespace archiver {
+
 void installZipTranslation(const QLocale &locale)
 {
     // Owned by the application, so it stays in force for the whole run.
@@ -12,3 +14,5 @@ void installZipTranslation(const QLocale &locale)
     else
         delete translator;
 }
+
+} // namespace archiver

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+namespace archiver {
+
 // The translation context of every text the archiver shows: ZipText::tr("...").
 struct ZipText {
     Q_DECLARE_TR_FUNCTIONS(ZipText)
@@ -14,3 +16,5 @@ struct ZipText {
 // Puts the built-in translation for `locale` in force, if there is one; the texts stay
 // English otherwise. Needs the application object.
 void installZipTranslation(const QLocale &locale = QLocale::system());
+
+} // namespace archiver

@@ -42,7 +42,7 @@ bool hasDisplay()
 void tuneHeap()
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, int(kFoundFilesMappedFrom));
+    mallopt(M_MMAP_THRESHOLD, int(archiver::kFoundFilesMappedFrom));
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
 }
@@ -58,36 +58,36 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(platform::fromNativeName(argv[i]));
-    const ZipCommand command = parseZipArguments(arguments);
+    const archiver::ZipCommand command = archiver::parseZipArguments(arguments);
 
     // Qt is given the program's name alone: a pattern must not be read as a Qt option.
     int qtArgumentCount = 1;
-    const bool withWindow = (command.call == ZipCall::Run || command.call == ZipCall::HandBack) && hasDisplay();
+    const bool withWindow = (command.call == archiver::ZipCall::Run || command.call == archiver::ZipCall::HandBack) && hasDisplay();
     const std::unique_ptr<QCoreApplication> application
         = withWindow ? std::make_unique<QApplication>(qtArgumentCount, argv)
                      : std::make_unique<QCoreApplication>(qtArgumentCount, argv);
-    installZipTranslation();
+    archiver::installZipTranslation();
 
     switch (command.call) {
-    case ZipCall::Help:
-        print(zipHelp(), stdout);
+    case archiver::ZipCall::Help:
+        print(archiver::zipHelp(), stdout);
         return EXIT_SUCCESS;
-    case ZipCall::Version:
-        print(zipVersion(), stdout);
+    case archiver::ZipCall::Version:
+        print(archiver::zipVersion(), stdout);
         return EXIT_SUCCESS;
-    case ZipCall::Wrong:
-        print(zipUsage(), stderr);
-        return kZipBadCommandLine;
-    case ZipCall::HandBack:
+    case archiver::ZipCall::Wrong:
+        print(archiver::zipUsage(), stderr);
+        return archiver::kZipBadCommandLine;
+    case archiver::ZipCall::HandBack:
         if (withWindow)
             toolkit::installToolkitTranslations();
-        return runHandBackCommand(command.handBack, withWindow);
-    case ZipCall::Run:
+        return archiver::runHandBackCommand(command.handBack, withWindow);
+    case archiver::ZipCall::Run:
         break;
     }
     if (!withWindow)
-        return runZip(command.request, *makeConsoleReporter());
+        return archiver::runZip(command.request, *archiver::makeConsoleReporter());
     toolkit::presentAsTrelvix();
     toolkit::installToolkitTranslations();
-    return runZip(command.request, *makeWindowReporter(command.request));
+    return archiver::runZip(command.request, *archiver::makeWindowReporter(command.request));
 }

@@ -47,6 +47,8 @@ struct Failure {
     // Too little room for the data (a full disk or a quota): worth trying again once
     // other copies have made room or gone.
     bool shortOfRoom() const;
+    // What was to be a folder is something else (a file, a link to a file).
+    bool notAFolder() const;
     // The system's text for the error number, in the system's language.
     QString systemText() const;
 };

@@ -34,8 +34,8 @@ public:
     ReadableFile(ReadableFile &&other) noexcept;
     ReadableFile &operator=(ReadableFile &&other) noexcept;
 
-    // Reads up to `size` bytes; 0 at the end, -1 on an error.
-    qint64 read(char *buffer, qint64 size);
+    // Reads up to `size` bytes; 0 at the end.
+    Outcome<qint64> read(char *buffer, qint64 size);
 
 private:
     int m_fd;
@@ -57,18 +57,18 @@ public:
     // The folder whose name `link` in this folder is a link to, that link and every link
     // it leads through followed by the same rule as open(). Nothing when it is no folder,
     // cannot be opened and read, or is reached only through someone else's link.
-    std::optional<HeldFolder> linkedFolder(const QString &link) const;
+    Outcome<HeldFolder> linkedFolder(const QString &link) const;
 
     // The folder `below` ("a/b") below this one, provided it is still the folder `seen`.
     std::optional<HeldFolder> folder(const QString &below, const EntryStatus &seen) const;
 
     // The plain file `below` below this one opened for reading, provided it is still the
     // file `seen`. Opening never waits.
-    std::optional<ReadableFile> file(const QString &below, const EntryStatus &seen) const;
+    Outcome<ReadableFile> file(const QString &below, const EntryStatus &seen) const;
     // The plain file `below` below this one opened for reading, whichever file it is now
     // (one saved again in its place is taken as it stands); nothing when it is no plain
     // file. Opening never waits.
-    std::optional<ReadableFile> file(const QString &below) const;
+    Outcome<ReadableFile> file(const QString &below) const;
 
     // Calls `visit` for each entry ("." and ".." left out), and `unreadable` for each entry
     // whose status cannot be read (step Status, the entry's name as the path); an entry gone

@@ -4,6 +4,8 @@
 // content is complete: the file under its own name stays as it was until then, whatever
 // happens to the program.
 
+#include "platform/Failure.h"
+
 #include <QString>
 
 namespace platform {
@@ -11,11 +13,11 @@ namespace platform {
 // Gives `work` the content of `target` (a second name for the same file where the file
 // system allows it, a copy otherwise; nothing when there is no target yet), after removing
 // what an earlier, interrupted run left: `work` itself and the temporary files beside it
-// whose names are `work`, a dot and six characters. False when that fails.
-bool prepareWorkingCopy(const QString &target, const QString &work);
+// whose names are `work`, a dot and six characters. What failed when that fails.
+MaybeFailure prepareWorkingCopy(const QString &target, const QString &work);
 
 // Renames `work` over `target` in one step.
-bool commitWorkingCopy(const QString &work, const QString &target);
+MaybeFailure commitWorkingCopy(const QString &work, const QString &target);
 
 // Removes `work` and the temporary files beside it named as above.
 void removeWorkingCopy(const QString &work);

@@ -13,7 +13,6 @@
 
 #include <zip.h>
 
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -100,8 +99,8 @@ public:
 
     ArchiveWrite run()
     {
-        if (!platform::prepareWorkingCopy(m_archive, m_work))
-            return failed(qt_error_string(errno));
+        if (const platform::MaybeFailure failure = platform::prepareWorkingCopy(m_archive, m_work))
+            return failed(failure->systemText());
         int code = 0;
         m_zip = zip_open(platform::toNativeName(m_work).constData(), ZIP_CREATE, &code);
         if (!m_zip)
@@ -140,8 +139,8 @@ public:
         // Every file passed over: there is nothing new to put in place.
         if (m_result.files == 0)
             return std::move(m_result);
-        if (!platform::commitWorkingCopy(m_work, m_archive))
-            return failed(qt_error_string(errno));
+        if (const platform::MaybeFailure failure = platform::commitWorkingCopy(m_work, m_archive))
+            return failed(failure->systemText());
         m_result.written = true;
         return std::move(m_result);
     }
@@ -211,10 +210,13 @@ private:
         case ZIP_SOURCE_OPEN:
             return open() ? 0 : -1;
         case ZIP_SOURCE_READ: {
-            const qint64 got = m_reading->read(static_cast<char *>(data), qint64(qMin(length, zip_uint64_t(1) << 30)));
-            if (got < 0)
-                zip_error_set(&m_error, ZIP_ER_READ, errno);
-            return got;
+            const platform::Outcome<qint64> got =
+                m_reading->read(static_cast<char *>(data), qint64(qMin(length, zip_uint64_t(1) << 30)));
+            if (!got) {
+                zip_error_set(&m_error, ZIP_ER_READ, got.failure().error);
+                return -1;
+            }
+            return got.value();
         }
         case ZIP_SOURCE_CLOSE:
             m_reading.reset();
@@ -254,18 +256,23 @@ private:
         // A file saved again since the walk (a new file put in its place) is taken as it
         // stands now, so that a student who keeps saving costs no second write; only one
         // that is no plain file any more is passed over.
-        if (const platform::HeldFolder *folder = m_bases.folderOf(file.base, base)) {
+        // Anything else, or a folder that cannot be opened again, is passed over: the
+        // write starts again without it, and it is named.
+        const platform::HeldFolder *folder = m_bases.folderOf(file.base, base);
+        if (folder) {
             const QString name = platform::fromNativeName(QByteArrayView(below).sliced(base.belowFrom()));
-            m_reading = folder->file(name, {platform::EntryKind::PlainFile, file.device, file.inode});
-            if (!m_reading)
-                m_reading = folder->file(name);
+            platform::Outcome<platform::ReadableFile> opened =
+                folder->file(name, {platform::EntryKind::PlainFile, file.device, file.inode});
+            if (!opened)
+                opened = folder->file(name);
+            if (opened) {
+                m_reading.emplace(std::move(opened).value());
+                return true;
+            }
         }
-        if (!m_reading) {
-            m_changed.push_back(*index);
-            zip_error_set(&m_error, ZIP_ER_OPEN, errno);
-            return false;
-        }
-        return true;
+        m_changed.push_back(*index);
+        zip_error_set(&m_error, ZIP_ER_OPEN, 0);
+        return false;
     }
 
     // The next entry of ours to be read, in the order libzip writes them.

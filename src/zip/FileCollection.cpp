@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -224,9 +223,9 @@ private:
     bool addLinkedStudentFolder(const PendingFolder &pending, Found &found, QList<PendingFolder> &toWalk)
     {
         FileBase &linkBase = m_collection.bases[pending.base];
-        std::optional<platform::HeldFolder> linked = m_room->linkedFolder(linkBase.link);
+        platform::Outcome<platform::HeldFolder> linked = m_room->linkedFolder(linkBase.link);
         if (!linked)
-            return errno == ENOTDIR;
+            return linked.failure().notAFolder();
         // Judged by the folder now held open, so that the link cannot be changed in between.
         if (platform::folderHolds(linked->location(), m_room->location()))
             return true;
@@ -284,10 +283,10 @@ Collection collectFiles(const ZipRequest &request, const std::function<bool(qsiz
 
 std::optional<platform::HeldFolder> FileBase::reopen() const
 {
-    std::optional<platform::HeldFolder> folder = room->linkedFolder(link);
-    if (folder && !isSame(folder->status(), linked))
-        folder.reset();
-    return folder;
+    platform::Outcome<platform::HeldFolder> folder = room->linkedFolder(link);
+    if (!folder || !isSame(folder->status(), linked))
+        return std::nullopt;
+    return std::move(folder).value();
 }
 
 qsizetype FileBase::belowFrom() const { return link.isEmpty() ? 0 : platform::toNativeName(link).size() + 1; }

@@ -50,6 +50,11 @@ bool Failure::shortOfRoom() const
 
 Failure systemFailure(FailedStep step, const QString &path) { return Failure{step, path, errno}; }
 
+bool Failure::notAFolder() const
+{
+    return error == ENOTDIR;
+}
+
 QString Failure::systemText() const
 {
     return QString::fromLocal8Bit(std::strerror(error));

@@ -4,6 +4,7 @@
 #include "platform/EntryNames.h"
 #include "platform/NativeName.h"
 #include "platform/posix/StatStatus.h"
+#include "platform/posix/SystemFailure.h"
 #include "platform/posix/TrustedWay.h"
 
 #include <cerrno>
@@ -46,6 +47,7 @@ int keepIfSame(int fd, const EntryStatus &seen)
     struct stat status {};
     if (fd >= 0 && (fstat(fd, &status) != 0 || !isSame(status, seen))) {
         close(fd);
+        errno = ENOENT; // the entry listed is not there any more
         return -1;
     }
     return fd;
@@ -69,13 +71,15 @@ ReadableFile &ReadableFile::operator=(ReadableFile &&other) noexcept
     return *this;
 }
 
-qint64 ReadableFile::read(char *buffer, qint64 size)
+Outcome<qint64> ReadableFile::read(char *buffer, qint64 size)
 {
     ssize_t got;
     do
         got = ::read(m_fd, buffer, size_t(size));
     while (got < 0 && errno == EINTR);
-    return got;
+    if (got < 0)
+        return systemFailure(FailedStep::Read, QString());
+    return qint64(got);
 }
 
 std::optional<HeldFolder> HeldFolder::open(const QString &path)
@@ -96,11 +100,11 @@ HeldFolder::~HeldFolder()
 
 HeldFolder::HeldFolder(HeldFolder &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
-std::optional<HeldFolder> HeldFolder::linkedFolder(const QString &link) const
+Outcome<HeldFolder> HeldFolder::linkedFolder(const QString &link) const
 {
     const int fd = openFolderOnTrustedWay(m_fd, toNativeName(link), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return systemFailure(FailedStep::Open, link);
     return HeldFolder(fd);
 }
 
@@ -112,24 +116,25 @@ std::optional<HeldFolder> HeldFolder::folder(const QString &below, const EntrySt
     return HeldFolder(fd);
 }
 
-std::optional<ReadableFile> HeldFolder::file(const QString &below, const EntryStatus &seen) const
+Outcome<ReadableFile> HeldFolder::file(const QString &below, const EntryStatus &seen) const
 {
     const int fd = keepIfSame(openBelow(m_fd, below, O_RDONLY), seen);
     if (fd < 0)
-        return std::nullopt;
+        return systemFailure(FailedStep::Open, below);
     return readable(fd);
 }
 
-std::optional<ReadableFile> HeldFolder::file(const QString &below) const
+Outcome<ReadableFile> HeldFolder::file(const QString &below) const
 {
-    int fd = openBelow(m_fd, below, O_RDONLY);
-    struct stat status {};
-    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        close(fd);
-        fd = -1;
-    }
+    const int fd = openBelow(m_fd, below, O_RDONLY);
     if (fd < 0)
-        return std::nullopt;
+        return systemFailure(FailedStep::Open, below);
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const Failure failure{FailedStep::Open, below, S_ISREG(status.st_mode) ? errno : EINVAL};
+        close(fd);
+        return failure;
+    }
     return readable(fd);
 }
 

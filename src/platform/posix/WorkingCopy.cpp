@@ -3,6 +3,7 @@
 
 #include "platform/FileCopy.h"
 #include "platform/NativeName.h"
+#include "platform/posix/SystemFailure.h"
 
 #include <QFileInfo>
 
@@ -39,23 +40,20 @@ void removeWorkingCopy(const QString &work)
     closedir(folder);
 }
 
-bool prepareWorkingCopy(const QString &target, const QString &work)
+MaybeFailure prepareWorkingCopy(const QString &target, const QString &work)
 {
     removeWorkingCopy(work);
     if (link(toNativeName(target).constData(), toNativeName(work).constData()) == 0 || errno == ENOENT)
-        return true;
-    // A file system without hard links (a FAT stick, some shares). Its callers still
-    // read errno.
-    if (const MaybeFailure failure = copyFileReplacing(target, work)) {
-        errno = failure->error;
-        return false;
-    }
-    return true;
+        return std::nullopt;
+    // A file system without hard links (a FAT stick, some shares).
+    return copyFileReplacing(target, work);
 }
 
-bool commitWorkingCopy(const QString &work, const QString &target)
+MaybeFailure commitWorkingCopy(const QString &work, const QString &target)
 {
-    return rename(toNativeName(work).constData(), toNativeName(target).constData()) == 0;
+    if (rename(toNativeName(work).constData(), toNativeName(target).constData()) != 0)
+        return systemFailure(FailedStep::Place, target);
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -47,6 +47,14 @@ void tuneHeap()
 #endif
 }
 
+// The archiver's windows carry TRELVIX's id and icon, and the toolkit's own buttons speak
+// the desktop's language.
+void presentWindows()
+{
+    toolkit::presentAsTrelvix();
+    toolkit::installToolkitTranslations();
+}
+
 void print(const QString &text, FILE *stream) { std::fputs(platform::toNativeName(text + u'\n').constData(), stream); }
 
 } // namespace
@@ -80,14 +88,13 @@ int main(int argc, char **argv)
         return archiver::kZipBadCommandLine;
     case archiver::ZipCall::HandBack:
         if (withWindow)
-            toolkit::installToolkitTranslations();
+            presentWindows();
         return archiver::runHandBackCommand(command.handBack, withWindow);
     case archiver::ZipCall::Run:
         break;
     }
     if (!withWindow)
         return archiver::runZip(command.request, *archiver::makeConsoleReporter());
-    toolkit::presentAsTrelvix();
-    toolkit::installToolkitTranslations();
+    presentWindows();
     return archiver::runZip(command.request, *archiver::makeWindowReporter(command.request));
 }

@@ -124,6 +124,8 @@ public:
             if (!failure
                 || (*failure && ((*failure)->cancelled() || !goOnAfterFailure(nameOf(copy), folderOf(copy))))) {
                 discardAll();
+                finishFoldersInPlace(copy);
+                m_slots.clear();
                 m_workers.finish();
                 return false;
             }
@@ -316,7 +318,18 @@ private:
         stopWorking();
         platform::discardPreparedCopies();
         m_workers.wait();
-        m_slots.clear();
+    }
+
+    // Once the run has ended early, at `copy`: the copies from there on that are in place
+    // all the same (put in place ahead, or under way when the run ended) finish their
+    // folders, as far as they follow each other in the order.
+    void finishFoldersInPlace(qsizetype copy)
+    {
+        const qsizetype end = std::min(m_copies, m_orderedPoint + m_window);
+        for (; copy < end && slotOf(copy).state == State::InPlace; ++copy) {
+            if ((copy + 1) % m_names.size() == 0)
+                m_progress.finished(folderOf(copy));
+        }
     }
 
     const QString &m_sourceFolder;

@@ -10,9 +10,9 @@
 
 // How many copies are made at once at most. On a file server every step of a copy waits
 // a round trip, so copies made side by side finish in a fraction of the time; the number
-// was chosen by measurement (bench/README.md, "Copying: copies prepared at once, put in
-// place in order", with the figures).
-inline constexpr int kCopyWorkers = 8;
+// was chosen by measurement (bench/README.md, "Copying: copies put in place at once", with
+// the figures).
+inline constexpr int kCopyWorkers = 16;
 
 // Copies each of `names` from `sourceFolder` into each of `folders`, replacing files of
 // the same name. A folder reached only through someone else's link, or spared
@@ -44,7 +44,10 @@ inline constexpr int kCopyWorkers = 8;
 // already being put in place. Those later copies are in place, or are put in place while
 // its question opens; when the teacher answers Cancel there, they stay in place, where
 // one worker would not have made them yet. What is asked, and in which order, is the
-// same.
+// same. (Likewise a stop that comes while several copies are being put in place leaves
+// those in place that had reached the file system; one before them that had to be made
+// again for a changed target, or had not yet reached it, is dropped, so that a later
+// copy may be in place where an earlier one is not.)
 //
 // Cancel, or a stop, stops every copy in hand between pieces, a copy made again at its
 // turn or for a changed target included, and removes every prepared copy before
@@ -57,9 +60,11 @@ inline constexpr int kCopyWorkers = 8;
 // end, under text 1530.
 //
 // `progress` hears of a folder when its first copy is begun, from any thread, and that
-// it is finished once its last copy is in place (or it had none to get). Once it says
-// the run is to stop, the run ends as at Cancel in a question: no copy is begun or put in
-// place after that, the prepared ones are removed, and the result is false.
+// it is finished once its last copy is in place (or it had none to get), in the order of
+// `folders`. Once it says the run is to stop, the run ends as at Cancel in a question: no
+// copy is begun or put in place after that, the prepared ones are removed, the folders
+// whose copies are all in place nonetheless, one after the other in that order, are told
+// finished, and the result is false.
 //
 // Fewer workers are started where the process may not open the descriptors for so many
 // or cannot start so many threads, down to none: the calling thread then makes the

@@ -712,13 +712,15 @@ void TestCopyRun::copyReadsAndCarriesOnlyWhatItMay()
 void TestCopyRun::stopDuringOneLargeCopyEndsAtTheNextPiece_data()
 {
     QTest::addColumn<int>("students");
+    // One copy in all: the run has one worker, and the copy in hand stops all the same.
+    QTest::newRow("one student folder") << 1;
     QTest::newRow("two student folders") << 2;
     QTest::newRow("a room of six") << 6;
 }
 
 // A file of many pieces on a share where each piece takes its time: Cancel in the progress
 // window stops every copy in hand at its next piece, not once the copy waited for is
-// complete, and removes what was prepared.
+// complete, and removes what was prepared, a run of a single copy too.
 void TestCopyRun::stopDuringOneLargeCopyEndsAtTheNextPiece()
 {
     QFETCH(int, students);
@@ -728,6 +730,8 @@ void TestCopyRun::stopDuringOneLargeCopyEndsAtTheNextPiece()
     startUp(room, modal);
     for (int i = 5; i < students + 3; ++i)
         room.makeFolder(u"room/PC%1"_s.arg(i, 2, 10, QChar(u'0'))); // PC03 is hidden, PC04 a file
+    if (students == 1)
+        QVERIFY(QDir(room.path(u"room/PC02"_s)).removeRecursively());
     {
         QFile film(room.path(u"teacher/film.bin"_s));
         QVERIFY(film.open(QIODevice::WriteOnly));

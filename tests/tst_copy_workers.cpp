@@ -359,14 +359,18 @@ void TestCopyWorkers::sameAsOneCopyAfterTheOther_data()
     QTest::addColumn<bool>("racing");
     QTest::addColumn<int>("questionsAsked");
     QTest::addColumn<int>("foldersFinished");
+    QTest::addColumn<QStringList>("inPlaceAhead"); // what the workers may have put in place beyond one worker
 
-    QTest::newRow("OK to every question") << QList<int>() << false << 6 << 6;
-    QTest::newRow("OK to every question while students work") << QList<int>() << true << 6 << 6;
-    QTest::newRow("Cancel at the first question") << QList<int>{IDCANCEL} << false << 1 << 1;
+    QTest::newRow("OK to every question") << QList<int>() << false << 6 << 6 << QStringList();
+    QTest::newRow("OK to every question while students work") << QList<int>() << true << 6 << 6 << QStringList();
+    QTest::newRow("Cancel at the first question") << QList<int>{IDCANCEL} << false << 1 << 1 << QStringList();
+    // The one case in which the workers differ (CopyRun.h): PC04's a.txt was prepared and
+    // fails only as it is put in place, and b.txt, prepared after it, may be in place by
+    // then; c.txt, read-only, holds everything after it back.
     QTest::newRow("Cancel at a middle question while students work")
-        << QList<int>{IDOK, IDOK, IDCANCEL} << true << 3 << 3;
+        << QList<int>{IDOK, IDOK, IDCANCEL} << true << 3 << 3 << QStringList{u"PC04/b.txt=BBBBBBBBBBBB+400000 (600)"_s};
     QTest::newRow("Cancel at the last question")
-        << QList<int>{IDOK, IDOK, IDOK, IDOK, IDOK, IDCANCEL} << false << 6 << 5;
+        << QList<int>{IDOK, IDOK, IDOK, IDOK, IDOK, IDCANCEL} << false << 6 << 5 << QStringList();
 }
 
 void TestCopyWorkers::sameAsOneCopyAfterTheOther()
@@ -375,6 +379,7 @@ void TestCopyWorkers::sameAsOneCopyAfterTheOther()
     QFETCH(bool, racing);
     QFETCH(int, questionsAsked);
     QFETCH(int, foldersFinished);
+    QFETCH(QStringList, inPlaceAhead);
     const bool cancelled = answers.contains(IDCANCEL);
 
     const RunResult alone = runCopy(1, answers, racing);
@@ -384,7 +389,12 @@ void TestCopyWorkers::sameAsOneCopyAfterTheOther()
     QCOMPARE(alone.completed, !cancelled);
     QCOMPARE(together.questions, alone.questions);
     QCOMPARE(together.completed, alone.completed);
-    QCOMPARE(together.files, alone.files);
+    QStringList togetherFiles = together.files;
+    for (const QString &ahead : inPlaceAhead) {
+        QVERIFY2(!alone.files.contains(ahead), qPrintable(ahead));
+        togetherFiles.removeOne(ahead);
+    }
+    QCOMPARE(togetherFiles, alone.files);
     QCOMPARE(together.finished, alone.finished);
     for (const QString &file : together.files)
         QVERIFY2(!file.contains(u"/.trelvix-"), qPrintable(file));

@@ -76,12 +76,16 @@ bool copyOneAfterTheOther(const QString &sourceFolder, const QStringList &names,
     return true;
 }
 
-// The copies of a run, numbered in the order they are put in place: copy `i` is name
-// `i % names` into folder `i / names`. Workers take the copies in that order and prepare
-// them; the calling thread commits them in that order, asking after each failure. A copy
-// is begun only while fewer than `window` copies since the next to be committed are
-// prepared or being prepared. When the run is to stop, or a worker failed, no copy is
-// begun or put in place any more, and what was prepared is removed.
+// The copies of a run, numbered in the order one worker makes them: copy `i` is name
+// `i % names` into folder `i / names`. The workers take the copies in that order and
+// prepare them, and put a prepared copy in place as soon as every copy from the ordered
+// point up to it is prepared or in place: copies of different student folders go in
+// place at once. The calling thread follows the order, asks after each failure, tells
+// the progress, and looks at the stop while it waits; it makes no copy itself, so that
+// every copy, the ones made again at their turn included, stops at its next piece when
+// the run is to stop. A copy is begun only while it lies fewer than `window` copies after
+// the ordered point. When the run is to stop, or a worker failed, no copy is begun or put
+// in place any more, and what was prepared is removed.
 //
 // A copy prepared ahead meets its target earlier than one worker would: a copy whose
 // preparing failed is made again at its turn, so that a target fixed meanwhile (a file
@@ -100,7 +104,7 @@ public:
         , m_spared(spared)
         , m_progress(progress)
         , m_copies(names.size() * folders.size())
-        , m_window(2 * workers)
+        , m_window(workers == 1 ? 1 : 2 * workers)
         , m_slots(size_t(m_window))
     {
     }
@@ -117,27 +121,26 @@ public:
     bool run(FolderFailures &failed)
     {
         for (qsizetype copy = 0; copy < m_copies; ++copy) {
-            std::optional<Attempt> attempt = commit(copy);
-            platform::MaybeFailure failure = attempt ? attempt->failure : std::nullopt;
-            if (failure && !failure->cancelled() && failure->shortOfRoom())
-                failure = makeAlone(copy);
-            else if (failure && !failure->cancelled() && attempt->prepareFailed)
-                failure = makeAgain(copy);
+            const std::optional<platform::MaybeFailure> failure = settle(copy);
             // Cancelled: dropped by discardPreparedCopies, the run is being stopped.
-            if (!attempt || (failure && (failure->cancelled() || !goOnAfterFailure(nameOf(copy), folderOf(copy))))) {
+            if (!failure
+                || (*failure && ((*failure)->cancelled() || !goOnAfterFailure(nameOf(copy), folderOf(copy))))) {
                 discardAll();
+                finishFoldersInPlace(copy);
+                m_slots.clear();
                 m_workers.finish();
                 return false;
             }
-            if (failure)
-                failed.add(folderOf(copy), *failure);
+            if (*failure)
+                failed.add(folderOf(copy), **failure);
             if ((copy + 1) % m_names.size() == 0)
                 m_progress.finished(folderOf(copy));
             {
                 const std::lock_guard lock(m_mutex);
-                ++m_nextToCommit;
+                slotOf(copy) = Slot();
+                ++m_orderedPoint;
             }
-            m_windowMoved.notify_all();
+            m_changed.notify_all();
         }
         // The workers wait for copies handed back after a copy made alone until told to end.
         stopWorking();
@@ -146,117 +149,162 @@ public:
     }
 
 private:
+    enum class State { Waiting, Preparing, Prepared, Committing, InPlace, Failed };
+
     struct Slot {
-        bool ready = false;
-        std::optional<platform::PreparedCopy> prepared; // nothing when the preparing failed
-        platform::MaybeFailure failure;                 // why it failed
+        State state = State::Waiting;
+        std::optional<platform::PreparedCopy> prepared; // while Prepared
+        platform::MaybeFailure failure;                 // why it Failed
+        bool prepareFailed = false;
     };
 
-    // A copy at its turn: whether it is in place, and whether its preparing failed.
-    struct Attempt {
-        platform::MaybeFailure failure;
-        bool prepareFailed = false;
+    // What a worker does next: prepare a copy, or put a prepared one in place.
+    struct Job {
+        qsizetype copy = -1;
+        bool commit = false;
     };
 
     const QString &nameOf(qsizetype copy) const { return m_names.at(copy % m_names.size()); }
     const QString &folderOf(qsizetype copy) const { return m_folders.at(copy / m_names.size()); }
     Slot &slotOf(qsizetype copy) { return m_slots[size_t(copy % m_window)]; }
 
+    // The first prepared copy that may be put in place (every copy from the ordered point
+    // up to it is prepared or in place), else the first copy of the window not yet begun.
+    // While a copy is made alone, that copy only.
+    std::optional<Job> nextJob()
+    {
+        const qsizetype end = m_alone ? m_orderedPoint + 1 : std::min(m_copies, m_orderedPoint + m_window);
+        for (qsizetype copy = m_orderedPoint; copy < end; ++copy) {
+            const State state = slotOf(copy).state;
+            if (state == State::Prepared)
+                return Job{copy, true};
+            if (state != State::Committing && state != State::InPlace)
+                break;
+        }
+        for (qsizetype copy = m_orderedPoint; copy < end; ++copy) {
+            if (slotOf(copy).state == State::Waiting)
+                return Job{copy, false};
+        }
+        return std::nullopt;
+    }
+
     void work()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_windowMoved.wait(lock, [this] {
-                return m_stopping
-                       || (!m_paused && m_nextToBegin < std::min(m_copies, m_nextToCommit + m_window));
-            });
+            std::optional<Job> job;
+            m_changed.wait(lock, [&] { return m_stopping || (job = nextJob()); });
             if (m_stopping || m_progress.stopRequested())
                 return;
-            const qsizetype copy = m_nextToBegin++;
+            Slot &slot = slotOf(job->copy);
             ++m_inHand;
-            // A copy prepared anew after a drop belongs to a folder already begun.
-            const bool folderBegun = copy % m_names.size() == 0 && copy / m_names.size() == m_foldersBegun;
-            if (folderBegun)
-                ++m_foldersBegun;
-            lock.unlock();
-            if (folderBegun)
-                m_progress.working(folderOf(copy));
-            platform::Outcome<platform::PreparedCopy> prepared = platform::prepareCopy(
-                JOIN_PATH(m_sourceFolder, nameOf(copy)), JOIN_PATH(folderOf(copy), nameOf(copy)), nullptr, m_spared);
-            Slot slot{true, std::nullopt, std::nullopt};
-            if (prepared)
-                slot.prepared = std::move(prepared).value();
-            else
-                slot.failure = prepared.failure();
-            lock.lock();
-            slotOf(copy) = std::move(slot);
-            --m_inHand;
-            m_prepared.notify_all();
-        }
-    }
-
-    // Waits for `copy` to be prepared and puts it in place; nothing when the run is to stop
-    // first.
-    std::optional<Attempt> commit(qsizetype copy)
-    {
-        Slot slot;
-        {
-            std::unique_lock lock(m_mutex);
-            // The stop is only asked for, never announced: it is looked at every
-            // kStopLookedAt, so that copies being prepared are dropped at once, not once the
-            // copy waited for is complete (a large file on a slow share takes many seconds).
-            while (!m_prepared.wait_for(lock, kStopLookedAt,
-                                        [&] { return slotOf(copy).ready || m_stopping || m_progress.stopRequested(); })) {
+            if (job->commit) {
+                slot.state = State::Committing;
+                platform::PreparedCopy prepared = std::move(*std::exchange(slot.prepared, std::nullopt));
+                lock.unlock();
+                platform::MaybeFailure failure = platform::commitCopy(std::move(prepared));
+                lock.lock();
+                slot.state = failure ? State::Failed : State::InPlace;
+                slot.failure = std::move(failure);
+            } else {
+                slot.state = State::Preparing;
+                const qsizetype folder = job->copy / m_names.size();
+                // A copy prepared anew after a drop belongs to a folder already begun.
+                const bool folderBegun = folder == m_foldersBegun;
+                if (folderBegun)
+                    ++m_foldersBegun;
+                lock.unlock();
+                if (folderBegun)
+                    m_progress.working(folderOf(job->copy));
+                platform::Outcome<platform::PreparedCopy> prepared =
+                    platform::prepareCopy(JOIN_PATH(m_sourceFolder, nameOf(job->copy)),
+                                          JOIN_PATH(folderOf(job->copy), nameOf(job->copy)), nullptr, m_spared);
+                lock.lock();
+                if (prepared) {
+                    slot.state = State::Prepared;
+                    slot.prepared = std::move(prepared).value();
+                } else {
+                    slot.state = State::Failed;
+                    slot.failure = prepared.failure();
+                    slot.prepareFailed = true;
+                }
             }
-            if (!slotOf(copy).ready || m_progress.stopRequested())
+            --m_inHand;
+            m_changed.notify_all();
+        }
+    }
+
+    // Waits for `copy` to be in place or to have failed for good; why it failed, or nothing
+    // when the run is to stop first. A copy whose preparing failed is made again once, one
+    // that failed for want of room alone.
+    std::optional<platform::MaybeFailure> settle(qsizetype copy)
+    {
+        std::unique_lock lock(m_mutex);
+        bool madeAgain = false;
+        for (;;) {
+            if (!awaitSettled(lock, [&] {
+                    const State state = slotOf(copy).state;
+                    return state == State::InPlace || state == State::Failed;
+                }))
                 return std::nullopt;
-            slot = std::exchange(slotOf(copy), Slot());
+            Slot &slot = slotOf(copy);
+            const platform::MaybeFailure &failure = slot.failure;
+            if (madeAgain || !failure || failure->cancelled() || (!failure->shortOfRoom() && !slot.prepareFailed)) {
+                if (std::exchange(m_alone, false))
+                    m_changed.notify_all();
+                return failure;
+            }
+            madeAgain = true;
+            if (failure->shortOfRoom() && !makeAlone(lock, copy))
+                return std::nullopt;
+            slotOf(copy) = Slot();
+            m_changed.notify_all();
         }
-        if (slot.prepared)
-            return Attempt{platform::commitCopy(std::move(*slot.prepared)), false};
-        return Attempt{slot.failure, true};
     }
 
-    // Makes `copy` once more at its turn, beside the copies being prepared ahead.
-    platform::MaybeFailure makeAgain(qsizetype copy) const
+    // Waits until `done` holds; false when the run is to stop first. The stop is only asked
+    // for, never announced: it is looked at every kStopLookedAt, so that copies being
+    // prepared are dropped at once, not once the copy waited for is complete (a large file
+    // on a slow share takes many seconds).
+    template <typename Done>
+    bool awaitSettled(std::unique_lock<std::mutex> &lock, Done done)
     {
-        return platform::copyFileReplacing(JOIN_PATH(m_sourceFolder, nameOf(copy)),
-                                           JOIN_PATH(folderOf(copy), nameOf(copy)), m_spared);
+        while (!m_changed.wait_for(lock, kStopLookedAt,
+                                   [&] { return done() || m_stopping || m_progress.stopRequested(); })) {
+        }
+        return !m_stopping && !m_progress.stopRequested();
     }
 
-    // Makes `copy` as one worker makes it: once no copy is being prepared, every copy
-    // prepared ahead is dropped, and the workers prepare them anew after this one.
-    platform::MaybeFailure makeAlone(qsizetype copy)
+    // Makes ready to make `copy` as one worker makes it: once no copy is being prepared or
+    // put in place, every copy prepared ahead and not yet in place is dropped, to be
+    // prepared anew after this one, which the workers make alone. False when the run is to
+    // stop first.
+    bool makeAlone(std::unique_lock<std::mutex> &lock, qsizetype copy)
     {
-        std::vector<Slot> ahead;
-        {
-            std::unique_lock lock(m_mutex);
-            m_paused = true;
-            m_prepared.wait(lock, [this] { return m_inHand == 0; });
-            for (qsizetype later = copy + 1; later < m_nextToBegin; ++later)
-                ahead.push_back(std::exchange(slotOf(later), Slot()));
-            m_nextToBegin = copy + 1;
+        m_alone = true;
+        if (!awaitSettled(lock, [this] { return m_inHand == 0; }))
+            return false;
+        std::vector<std::optional<platform::PreparedCopy>> ahead;
+        for (qsizetype later = copy + 1; later < std::min(m_copies, m_orderedPoint + m_window); ++later) {
+            Slot &slot = slotOf(later);
+            if (slot.state != State::InPlace)
+                ahead.push_back(std::move(std::exchange(slot, Slot()).prepared));
         }
+        lock.unlock();
         ahead.clear();
-        platform::MaybeFailure failure = makeAgain(copy);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_paused = false;
-        }
-        m_windowMoved.notify_all();
-        return failure;
+        lock.lock();
+        return true;
     }
 
-    // Once the run is over, or after a worker failed: the workers end and the commits wait
-    // no longer.
+    // Once the run is over, or after a worker failed: the workers end and the calling
+    // thread waits no longer.
     void stopWorking()
     {
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        m_windowMoved.notify_all();
-        m_prepared.notify_all();
+        m_changed.notify_all();
     }
 
     void stopWorkers()
@@ -265,12 +313,25 @@ private:
         m_workers.wait();
     }
 
-    // Removes every copy prepared so far; a copy being prepared stops at its next piece.
+    // Removes every copy prepared so far; a copy being prepared stops at its next piece,
+    // and one being put in place is waited for or dropped. No copy is begun after this.
     void discardAll()
     {
+        stopWorking();
         platform::discardPreparedCopies();
-        stopWorkers();
-        m_slots.clear();
+        m_workers.wait();
+    }
+
+    // Once the run has ended early, at `copy`: the copies from there on that are in place
+    // all the same (put in place ahead, or under way when the run ended) finish their
+    // folders, as far as they follow each other in the order.
+    void finishFoldersInPlace(qsizetype copy)
+    {
+        const qsizetype end = std::min(m_copies, m_orderedPoint + m_window);
+        for (; copy < end && slotOf(copy).state == State::InPlace; ++copy) {
+            if ((copy + 1) % m_names.size() == 0)
+                m_progress.finished(folderOf(copy));
+        }
     }
 
     const QString &m_sourceFolder;
@@ -282,14 +343,12 @@ private:
     const qsizetype m_window;
 
     std::mutex m_mutex;
-    std::condition_variable m_windowMoved; // a copy was committed, or the run ends
-    std::condition_variable m_prepared;    // a copy was prepared
-    std::vector<Slot> m_slots;             // copy i in slot i % window
-    qsizetype m_nextToBegin = 0;
-    qsizetype m_nextToCommit = 0;
-    qsizetype m_inHand = 0;       // copies being prepared
-    qsizetype m_foldersBegun = 0; // told to the progress
-    bool m_paused = false;        // while a copy is made alone
+    std::condition_variable m_changed; // a copy was prepared, put in place or settled, or the run ends
+    std::vector<Slot> m_slots;         // copy i in slot i % window
+    qsizetype m_orderedPoint = 0;      // the next copy to be settled in order
+    qsizetype m_inHand = 0;            // copies being prepared or put in place
+    qsizetype m_foldersBegun = 0;      // told to the progress
+    bool m_alone = false;              // while the copy at the ordered point is made alone
     bool m_stopping = false;
     run::Workers m_workers{[this] { work(); }, [this] { stopWorking(); }}; // last: waited for first
 };
@@ -304,12 +363,12 @@ CopyOutcome copyIntoStudentFolders(const QString &sourceFolder, const QStringLis
     workers = int(std::min<qsizetype>(run::workersWithinDescriptors(workers, kDescriptorsPerCopy), copies));
     const platform::SparedFolders spared = sparedFolders();
     std::optional<bool> completed;
-    if (workers > 1) {
+    if (workers > 0) {
         ConcurrentCopy concurrent(sourceFolder, names, folders, spared, progress, workers);
         if (concurrent.start(workers) > 0)
             completed = concurrent.run(outcome.failed);
     }
-    // One worker, or no thread to be had: the copies are made here, one after the other.
+    // No copy to make, or no thread to be had: the copies are made here, one after the other.
     if (!completed)
         completed = copyOneAfterTheOther(sourceFolder, names, folders, spared, progress, outcome.failed);
     tellOfHiddenFilesLeft();

@@ -123,18 +123,37 @@ QString decodedName(QByteArrayView bytes, bool utf8)
     return old;
 }
 
-// A DOS date and time, in the computer's own time zone, as the format keeps them; days and
-// months out of their range count on as a calendar would.
-std::int64_t dosTime(std::uint16_t time, std::uint16_t date)
+// The start of an hour of a DOS date, in the computer's own time zone; days and months
+// out of their range count on as a calendar would.
+std::int64_t dosHour(std::uint16_t date, int hour)
 {
     const QDate day = QDate(1980 + (date >> 9), 1, 1).addMonths(((date >> 5) & 0xf) - 1).addDays((date & 0x1f) - 1);
-    const int hours = time >> 11;
-    const int minutes = (time >> 5) & 0x3f;
-    const int seconds = (time & 0x1f) * 2;
-    if (QTime::isValid(hours, minutes, seconds))
-        return QDateTime(day, QTime(hours, minutes, seconds)).toSecsSinceEpoch();
-    return QDateTime(day, QTime(0, 0)).addSecs(hours * 3600 + minutes * 60 + seconds).toSecsSinceEpoch();
+    if (hour < 24)
+        return QDateTime(day, QTime(hour, 0)).toSecsSinceEpoch();
+    return QDateTime(day, QTime(0, 0)).addSecs(hour * 3600).toSecsSinceEpoch();
 }
+
+// DOS dates and times, as the format keeps them, in seconds since the epoch. The hours
+// met last are kept, so that not every entry asks the time zone: clocks change on the hour.
+class DosTimes {
+public:
+    std::int64_t seconds(std::uint16_t time, std::uint16_t date)
+    {
+        const int hour = time >> 11;
+        const std::uint32_t key = (std::uint32_t(date) << 5) | std::uint32_t(hour);
+        Hour &kept = m_hours[key % m_hours.size()];
+        if (kept.key != key)
+            kept = {key, dosHour(date, hour)};
+        return kept.start + ((time >> 5) & 0x3f) * 60 + (time & 0x1f) * 2;
+    }
+
+private:
+    struct Hour {
+        std::uint32_t key = std::numeric_limits<std::uint32_t>::max();
+        std::int64_t start = 0;
+    };
+    std::array<Hour, 64> m_hours;
+};
 
 bool isDriveName(QStringView part)
 {
@@ -237,6 +256,7 @@ struct HandBackArchive::Directory {
     // Where the next entry's record begins.
     std::uint64_t nextIndex = 0;
     std::uint64_t nextAt = 0;
+    DosTimes times;
 
     // Exactly `size` bytes from `at`; false when they do not lie in the file.
     bool readAt(std::uint64_t at, char *to, qsizetype size)
@@ -524,7 +544,7 @@ HandBackEntry HandBackArchive::entry(std::uint64_t index) const
     entry.name = utf8Name ? QString::fromUtf8(*utf8Name) : decodedName(record->name, record->flags & kUtf8Flag);
     entry.size = clamped(record->size);
     entry.compressed = clamped(record->compressed);
-    entry.modified = dosTime(record->time, record->date);
+    entry.modified = directory.times.seconds(record->time, record->date);
     entry.localHeader = record->localHeader;
     entry.method = record->method;
     entry.crc = record->crc;

@@ -303,6 +303,8 @@ private slots:
     void unreadableArchiveHandsNothingBack_data();
     void unreadableArchiveHandsNothingBack();
     void handBackReadsALargeDirectory();
+    void laterEntryOfAFileWins_data();
+    void laterEntryOfAFileWins();
     void handBackSpeaksTheDesktopLanguage();
 };
 
@@ -1331,6 +1333,46 @@ void TestArchiver::handBackReadsALargeDirectory()
     QCOMPARE(room.readFile(u"room/PC01/Übung.doc"_s), "old");
     QCOMPARE(room.readFile(u"room/PC01/ärger.doc"_s), "new");
     QCOMPARE(QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestArchiver::laterEntryOfAFileWins_data()
+{
+    QTest::addColumn<QByteArray>("later"); // "PC01/b.doc" is renamed to the earlier name in the bytes
+    QTest::newRow("the same name twice") << QByteArray("PC01/b.doc");
+    QTest::newRow("the same file by another spelling") << QByteArray("PC01/./a.doc");
+}
+
+// An archive that holds a file twice hands back its later entry, though the workers write
+// entries side by side.
+void TestArchiver::laterEntryOfAFileWins()
+{
+    QFETCH(QByteArray, later);
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    // Many entries before the two, so that both wait for the workers side by side, and an
+    // earlier one that takes longer to write than the later.
+    std::vector<ArchiveChange> entries;
+    for (int other = 0; other < 200; ++other)
+        entries.push_back({u"PC01/other%1.doc"_s.arg(other).toUtf8(), "other"});
+    QByteArray earlier(512 << 10, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(earlier.data()), earlier.size() / 4);
+    entries.push_back({"PC01/a.doc", earlier});
+    entries.push_back({later, "later"});
+    QVERIFY(changeArchive(archive, entries));
+    if (later == "PC01/b.doc") {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.count("PC01/b.doc"), 2); // its local header and its directory record
+        bytes.replace("PC01/b.doc", "PC01/a.doc");
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+    }
+
+    const ArchiverRun run = handBack({archive, room.root()});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(room.readFile(u"room/PC01/a.doc"_s), "later");
 }
 
 void TestArchiver::handBackSpeaksTheDesktopLanguage()

@@ -6,6 +6,7 @@
 
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

@@ -300,7 +300,11 @@ private slots:
     void hostileEntriesAreNamedAndNotWritten_data();
     void hostileEntriesAreNamedAndNotWritten();
     void handBackTakesThePatterns();
+    void unreadableArchiveHandsNothingBack_data();
     void unreadableArchiveHandsNothingBack();
+    void handBackReadsALargeDirectory();
+    void laterEntryOfAFileWins_data();
+    void laterEntryOfAFileWins();
     void handBackSpeaksTheDesktopLanguage();
 };
 
@@ -1086,7 +1090,36 @@ void TestArchiver::handBackRoundTrip()
     QCOMPARE(statusOf(room.root() + u"/PC01/aufsatz.doc"_s).st_uid, kStudent);
 }
 
-enum class Hostile { Data, LinkEntry, LinkOnTheWay, Newer, ReadOnly, Damaged, DamagedLarge, Bomb, Encrypted };
+enum class Hostile {
+    Data,
+    LinkEntry,
+    LinkOnTheWay,
+    Newer,
+    ReadOnly,
+    Damaged,
+    DamagedLarge,
+    Bomb,
+    Encrypted,
+    HeaderOutside,  // the directory puts its local header beyond the end of the file
+    DataOutside,    // its compressed size reaches beyond the end of the file
+    UnknownMethod,  // kept in a way the archiver does not inflate
+};
+
+// Puts the little-endian `value` of `width` bytes at `offset` into the directory record of
+// the entry `name` of `archive`, as a hostile or broken archiver might have written it.
+bool patchDirectoryRecord(const QString &archive, const QByteArray &name, qsizetype offset, quint32 value, int width)
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype record = bytes.lastIndexOf(name) - 46; // the directory follows the data
+    if (record < 0 || !bytes.sliced(record).startsWith("PK\x01\x02"))
+        return false;
+    for (int byte = 0; byte < width; ++byte)
+        bytes[record + offset + byte] = char((value >> (8 * byte)) & 0xff);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
 
 void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
 {
@@ -1117,6 +1150,12 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten_data()
     QTest::newRow("bomb ratio") << QByteArray("PC01/bomb.doc") << Hostile::Bomb
                                 << u"it would inflate beyond any sane size"_s;
     QTest::newRow("encrypted") << QByteArray("PC01/secret.doc") << Hostile::Encrypted << u"it is encrypted"_s;
+    QTest::newRow("local header outside the file")
+        << QByteArray("PC01/far.doc") << Hostile::HeaderOutside << u"it is damaged in the archive"_s;
+    QTest::newRow("data reaching outside the file")
+        << QByteArray("PC01/long.doc") << Hostile::DataOutside << u"it is damaged in the archive"_s;
+    QTest::newRow("unknown method") << QByteArray("PC01/bzip.doc") << Hostile::UnknownMethod
+                                    << u"it is damaged in the archive"_s;
 }
 
 // Each hostile entry is named with its reason and leaves no trace, outside the room or in
@@ -1161,6 +1200,12 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten()
     case Hostile::Encrypted:
         hostile.encryption = ZIP_EM_AES_256;
         break;
+    case Hostile::HeaderOutside:
+    case Hostile::DataOutside:
+    case Hostile::UnknownMethod:
+        hostile.content = QByteArray(4096, 'h');
+        hostile.method = ZIP_CM_DEFLATE;
+        break;
     }
     giveToStudent(room.root() + u"/PC01"_s);
     const QString archive = room.path(u"teacher/k.zip"_s);
@@ -1175,6 +1220,12 @@ void TestArchiver::hostileEntriesAreNamedAndNotWritten()
         bytes[at] = 'W';
         QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
     }
+    if (kind == Hostile::HeaderOutside)
+        QVERIFY(patchDirectoryRecord(archive, name, 42, 0x7ffffff0, 4));
+    if (kind == Hostile::DataOutside)
+        QVERIFY(patchDirectoryRecord(archive, name, 20, 0x7ffffff0, 4));
+    if (kind == Hostile::UnknownMethod)
+        QVERIFY(patchDirectoryRecord(archive, name, 10, 12, 2));
 
     const ArchiverRun run = handBack({archive, room.root()});
 
@@ -1209,14 +1260,43 @@ void TestArchiver::handBackTakesThePatterns()
                                              u"room/PC02/c.DOC"_s, u"teacher/"_s, u"teacher/k.zip"_s}));
 }
 
-// An archive that lost its end (its directory) cannot be read: nothing goes back.
+// How the end record of a one-entry archive without a comment is broken: its last bytes
+// cut off, or a field of it (at `offset`, `width` bytes) set to `value`.
+struct BrokenEnd {
+    qsizetype offset = -1; // -1: cut off the archive's last 30 bytes
+    quint32 value = 0;
+    int width = 4;
+};
+Q_DECLARE_METATYPE(BrokenEnd)
+
+void TestArchiver::unreadableArchiveHandsNothingBack_data()
+{
+    QTest::addColumn<BrokenEnd>("broken");
+    QTest::newRow("lost its end") << BrokenEnd{};
+    QTest::newRow("directory cut short") << BrokenEnd{12, 50};
+    QTest::newRow("directory outside the file") << BrokenEnd{16, 0x7ffffff0};
+    QTest::newRow("more entries than the directory holds") << BrokenEnd{10, 40, 2};
+    QTest::newRow("split across several files") << BrokenEnd{4, 1, 2};
+}
+
+// An archive that lost its end (its directory), or whose end does not describe a
+// directory in the file, cannot be read: nothing goes back.
 void TestArchiver::unreadableArchiveHandsNothingBack()
 {
+    QFETCH(BrokenEnd, broken);
     TestRoom room;
     room.makeFolder(u"room/PC01"_s);
     const QString archive = room.path(u"teacher/k.zip"_s);
     QVERIFY(changeArchive(archive, {{"PC01/a.doc", QByteArray(4096, 'a')}}));
-    QVERIFY(QFile::resize(archive, QFileInfo(archive).size() - 30));
+    QFile file(archive);
+    if (broken.offset < 0) {
+        QVERIFY(file.resize(file.size() - 30));
+    } else {
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() - 22 + broken.offset));
+        for (int byte = 0; byte < broken.width; ++byte)
+            QVERIFY(file.putChar(char((broken.value >> (8 * byte)) & 0xff)));
+        file.close();
+    }
 
     const ArchiverRun run = handBack({archive, room.root()});
 
@@ -1224,6 +1304,75 @@ void TestArchiver::unreadableArchiveHandsNothingBack()
     QVERIFY2(run.message.startsWith(u"The archive %1 cannot be read: "_s.arg(archive)), qPrintable(run.message));
     QCOMPARE(QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// An archive of more entries than the old end record counts keeps its count in the
+// 64-bit end record; entries of every code page go back by the names they declare.
+void TestArchiver::handBackReadsALargeDirectory()
+{
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    zip_t *zip = zip_open(platform::toNativeName(archive).constData(), ZIP_CREATE, nullptr);
+    QVERIFY(zip);
+    for (int folder = 0; folder < 0x10000; ++folder)
+        QVERIFY(zip_dir_add(zip, u"PC01/d%1"_s.arg(folder).toUtf8().constData(), ZIP_FL_ENC_UTF_8) >= 0);
+    // "Übung" as the old DOS code page writes it, with no UTF-8 flag.
+    zip_source_t *data = zip_source_buffer(zip, "old", 3, 0);
+    QVERIFY(zip_file_add(zip, "PC01/\x9a" "bung.doc", data, ZIP_FL_ENC_CP437) >= 0);
+    data = zip_source_buffer(zip, "new", 3, 0);
+    QVERIFY(zip_file_add(zip, "PC01/ärger.doc", data, ZIP_FL_ENC_UTF_8) >= 0);
+    QCOMPARE(zip_close(zip), 0);
+    QFile written(archive);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("PK\x06\x06"));
+
+    const ArchiverRun run = handBack({archive, room.root()});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(room.readFile(u"room/PC01/Übung.doc"_s), "old");
+    QCOMPARE(room.readFile(u"room/PC01/ärger.doc"_s), "new");
+    QCOMPARE(QDir(room.root() + u"/PC01"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestArchiver::laterEntryOfAFileWins_data()
+{
+    QTest::addColumn<QByteArray>("later"); // "PC01/b.doc" is renamed to the earlier name in the bytes
+    QTest::newRow("the same name twice") << QByteArray("PC01/b.doc");
+    QTest::newRow("the same file by another spelling") << QByteArray("PC01/./a.doc");
+}
+
+// An archive that holds a file twice hands back its later entry, though the workers write
+// entries side by side.
+void TestArchiver::laterEntryOfAFileWins()
+{
+    QFETCH(QByteArray, later);
+    TestRoom room;
+    room.makeFolder(u"room/PC01"_s);
+    const QString archive = room.path(u"teacher/k.zip"_s);
+    // Many entries before the two, so that both wait for the workers side by side, and an
+    // earlier one that takes longer to write than the later.
+    std::vector<ArchiveChange> entries;
+    for (int other = 0; other < 200; ++other)
+        entries.push_back({u"PC01/other%1.doc"_s.arg(other).toUtf8(), "other"});
+    QByteArray earlier(512 << 10, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(earlier.data()), earlier.size() / 4);
+    entries.push_back({"PC01/a.doc", earlier});
+    entries.push_back({later, "later"});
+    QVERIFY(changeArchive(archive, entries));
+    if (later == "PC01/b.doc") {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.count("PC01/b.doc"), 2); // its local header and its directory record
+        bytes.replace("PC01/b.doc", "PC01/a.doc");
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+    }
+
+    const ArchiverRun run = handBack({archive, room.root()});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(room.readFile(u"room/PC01/a.doc"_s), "later");
 }
 
 void TestArchiver::handBackSpeaksTheDesktopLanguage()

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -152,6 +153,7 @@ public:
             m_taken.wait_for(lock, kLookAgain);
         }
         m_bytes += entry.data.size();
+        m_inFlight.insert(entry.entry.name);
         m_entries.push_back(std::move(entry));
         m_ready.notify_one();
         return true;
@@ -171,12 +173,20 @@ public:
         return entry;
     }
 
-    // A worker is done with the entry it took last.
-    void done()
+    // A worker is done with `entry`, the one it took last.
+    void done(const HandBackEntry &entry)
     {
         const std::lock_guard lock(m_mutex);
         --m_busy;
+        m_inFlight.erase(m_inFlight.find(entry.name));
         m_taken.notify_all();
+    }
+
+    // Whether an entry of that name is handed over and not yet written.
+    bool holds(const QString &name)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_inFlight.contains(name);
     }
 
     // Waits until every entry handed over is written: a large file goes back alone.
@@ -202,6 +212,9 @@ private:
     std::condition_variable m_ready;
     std::condition_variable m_taken;
     std::deque<ReadEntry> m_entries;
+    // The names of the entries handed over and not yet written: no more than the queue
+    // and the workers hold.
+    std::multiset<QString> m_inFlight;
     qsizetype m_bytes = 0;
     int m_busy = 0; // entries being written
     bool m_closed = false;
@@ -283,7 +296,7 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
         [&] {
             std::optional<platform::Outcome<platform::RoomWriter>> own;
             while (std::optional<ReadEntry> next = queue.pop()) {
-                const auto done = qScopeGuard([&] { queue.done(); });
+                const auto done = qScopeGuard([&] { queue.done(next->entry); });
                 if (stopped())
                     continue;
                 if (!own)
@@ -324,8 +337,10 @@ HandBackResult handBack(const HandBackRequest &request, const QString &room, con
             continue;
         }
         // A name the archive holds twice goes back as its later entry has it, as if the
-        // entries were written one after the other.
-        if (entry.repeated)
+        // entries were written one after the other: an earlier entry of the name still
+        // being written is waited for. Only the names in flight are kept, so that the
+        // memory stays the same however many entries the archive has.
+        if (queue.holds(entry.name))
             queue.drain();
         if (entry.size <= kReadWhole) {
             std::optional<QByteArray> data = readWhole(*read, entry.size);

@@ -3,6 +3,9 @@
 // An archive read for handing work back: its entries, with their names as the archive
 // declares them (UTF-8 where its flag says so or the name is UTF-8, else the old DOS code
 // page, CP437), and what makes an entry one that is never written into the room.
+//
+// The archive's directory is read from the file a piece at a time and never held whole:
+// however many entries it has, reading it takes the same few hundred kilobytes.
 
 #include <QString>
 
@@ -10,8 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-struct zip;
 
 namespace archiver {
 
@@ -31,9 +32,12 @@ struct HandBackEntry {
     std::int64_t size = 0;       // inflated
     std::int64_t compressed = 0;
     std::int64_t modified = 0;   // seconds since the epoch
-    bool repeated = false;       // an earlier entry has the same name: this one replaces it
     std::uint32_t mode = 0644;   // permission bits, where the archive keeps them
     EntryRefusal refusal = EntryRefusal::None;
+    // Where its data lie and how they are kept, as the directory declares it.
+    std::uint64_t localHeader = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
 };
 
 class HandBackArchive {
@@ -46,22 +50,25 @@ public:
     HandBackArchive &operator=(HandBackArchive &&) noexcept;
     ~HandBackArchive();
 
+    // The archive is read through one file position: an archive and its readers are used
+    // on one thread at a time.
     std::uint64_t count() const;
-    // Entry `index`; its name cleared of "." and empty parts.
+    // Entry `index`; its name cleared of "." and empty parts. Read in the archive's order,
+    // each entry costs one step through the directory.
     HandBackEntry entry(std::uint64_t index) const;
 
     // A reader of the entry's data, a piece at a time (0 at the end): -1 once they turn
-    // out damaged (a CRC that does not match, a broken stream, more data than the entry
-    // declared). Nothing when the entry cannot be opened.
+    // out damaged (a CRC that does not match, a broken stream, more or less data than the
+    // entry declared). Nothing when the entry cannot be opened: its data lie outside the
+    // archive, or are kept in a way other than stored or deflated.
     using Reader = std::function<std::int64_t(char *buffer, std::int64_t size)>;
     std::optional<Reader> reader(const HandBackEntry &entry) const;
 
+    struct Directory;
+
 private:
-    explicit HandBackArchive(zip *archive);
-    struct Closer {
-        void operator()(zip *archive) const;
-    };
-    std::unique_ptr<::zip, Closer> m_zip;
+    explicit HandBackArchive(std::shared_ptr<Directory> directory);
+    std::shared_ptr<Directory> m_directory; // shared with the readers
 };
 
 } // namespace archiver

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -53,13 +54,40 @@ struct Maker {
     bool operator==(const Maker &) const = default;
 };
 
+using SearchedFolder = std::tuple<QByteArray, dev_t, ino_t>; // by path, as inodes are reused
+
+// The folders searched for leftovers lately, the oldest forgotten first, so that the
+// record stays the same size however many folders a run writes into: a folder met again
+// after that is searched again, which removes nothing that the first search left.
+class SearchedFolders {
+public:
+    // False when `folder` is searched already.
+    bool add(SearchedFolder folder)
+    {
+        const auto [at, added] = m_folders.insert(std::move(folder));
+        if (!added)
+            return false;
+        m_order.push_back(at);
+        if (m_order.size() > kKept) {
+            m_folders.erase(m_order.front());
+            m_order.pop_front();
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4096;
+    std::set<SearchedFolder> m_folders;
+    std::deque<std::set<SearchedFolder>::iterator> m_order;
+};
+
 struct Record {
     std::mutex mutex;
     std::atomic<std::uint64_t> generation{1};
     std::shared_mutex commits;
     std::multiset<std::pair<QByteArray, QByteArray>> hidden; // folder path, name
     std::vector<QByteArray> left;                            // full names that stayed
-    std::set<std::tuple<QByteArray, dev_t, ino_t>> searchedFolders; // by path, as inodes are reused
+    SearchedFolders searchedFolders;
     pid_t markedProcess = 0;
     Maker maker;
 };
@@ -229,7 +257,7 @@ void removeLeftoversOnce(int folder, const QByteArray &folderPath)
     Record &r = record();
     {
         const std::lock_guard lock(r.mutex);
-        if (!r.searchedFolders.insert({folderPath, status.st_dev, status.st_ino}).second)
+        if (!r.searchedFolders.add({folderPath, status.st_dev, status.st_ino}))
             return;
     }
     const int failure = errno;

@@ -18,8 +18,9 @@ namespace platform {
 // ".trelvix-HHHHHHHHHHHH-BBBBBBBBBBBB-N-P-T-R" (hexadecimal and base 36 digits).
 QByteArray newHiddenName();
 
-// Removes, the first time this process copies into `folder` (open, O_PATH is enough; its
-// path is `folderPath`), the hidden files that programs which have ended left there: names
+// Removes, the first time this process copies into `folder` (or the first time again once
+// it has copied into a few thousand other folders since; open, O_PATH is enough; its path
+// is `folderPath`), the hidden files that programs which have ended left there: names
 // of the form above whose maker this machine can tell is gone (this machine booted since,
 // or the process has ended). Nothing else is touched: a hidden file of a program still
 // running, here or on another machine, another program's or a student's file whose name

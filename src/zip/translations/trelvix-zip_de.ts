@@ -106,6 +106,18 @@
         <translation>es ist im Archiv beschädigt</translation>
     </message>
     <message>
+        <source>it is no zip archive</source>
+        <translation>es ist kein ZIP-Archiv</translation>
+    </message>
+    <message>
+        <source>its directory is damaged</source>
+        <translation>sein Inhaltsverzeichnis ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it is split across several files</source>
+        <translation>es ist auf mehrere Dateien verteilt</translation>
+    </message>
+    <message>
         <source>it does not fit the free space</source>
         <translation>es passt nicht in den freien Platz</translation>
     </message>

@@ -10,7 +10,7 @@
 //   LESSONS  how many lessons (default 20)
 //   FOLDER   where the room is laid out (default a temporary folder), a share's mount say
 // Prints one line per lesson: its number, the resident memory in kB and the change since
-// the lesson before. Exits with 1 when a lesson did not go as the teacher meant.
+// the lesson before, and the threads alive then. Exits with 1 when a lesson did not go as the teacher meant.
 // BENCH_MEMORY_END_AT_ONCE=1 ends the program right after the last lesson, for heaptrack.
 
 #include "actions/TCOPY_ACTION_DLG.h"
@@ -165,11 +165,14 @@ bool runLesson(TCOPY_MAIN &window, Teacher &teacher)
 
 // The resident memory in kB, as the system's process monitor shows it, and its two parts:
 // the process's own (the heap, the stacks) and the pages of the files it maps (its
-// libraries, the fonts), which are read in as they are first used.
+// libraries, the fonts), which are read in as they are first used. Beside it the threads
+// alive: each keeps a stack and its own heap of the C library, in use again by the
+// threads started later.
 struct Resident {
     long total = -1;
     long own = -1;
     long files = -1;
+    long threads = -1;
 };
 
 Resident resident()
@@ -188,14 +191,16 @@ Resident resident()
             now.own = fields.at(1).toLong();
         else if (fields.at(0) == "RssFile:")
             now.files = fields.at(1).toLong();
+        else if (fields.at(0) == "Threads:")
+            now.threads = fields.at(1).toLong();
     }
     return now;
 }
 
 void printResident(const char *lesson, const Resident &now, const Resident &before)
 {
-    std::printf("%-8s %10ld %+8ld %10ld %+8ld %10ld\n", lesson, now.total, now.total - before.total, now.own,
-                now.own - before.own, now.files);
+    std::printf("%-8s %10ld %+8ld %10ld %+8ld %10ld %8ld\n", lesson, now.total, now.total - before.total, now.own,
+                now.own - before.own, now.files, now.threads);
     std::fflush(stdout);
 }
 
@@ -232,7 +237,8 @@ int main(int argc, char **argv)
     }
     window.show();
     settle();
-    std::printf("%-8s %10s %8s %10s %8s %10s\n", "lesson", "RSS (kB)", "change", "own (kB)", "change", "files (kB)");
+    std::printf("%-8s %10s %8s %10s %8s %10s %8s\n", "lesson", "RSS (kB)", "change", "own (kB)", "change", "files (kB)",
+                "threads");
     const Resident atStart = resident();
     printResident("start", atStart, atStart);
     Resident before = atStart;

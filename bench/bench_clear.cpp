@@ -9,6 +9,7 @@
 // that many workers instead of the program's own number; then the exit status is 0 when
 // student folders were found and nothing stayed.
 
+#include "BenchDriver.h"
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolders.h"
@@ -23,24 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Answers every question at once and keeps the last message.
-class SilentModal : public platform::Modal {
-public:
-    int messageBox(const QString &text, const QString &, int) override
-    {
-        lastMessage = text;
-        return 1;
-    }
-    QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
-    int execDialog(QDialog &) override { return 0; }
-
-    QString lastMessage;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -57,7 +40,7 @@ int main(int argc, char *argv[])
 
     // The run shows the wait cursor and, when it lasts, the progress window: a widget
     // application, but no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication application(argc, argv);
     REGISTER_BASE_TEXTS();
     REGISTER_PROGRAM_TEXTS();
@@ -72,13 +55,14 @@ int main(int argc, char *argv[])
         return students.outcome == actions::StudentFolderSearch::Found && stayed.count == 0 ? 0 : 1;
     }
 
-    SilentModal modal;
+    bench::SilentModal modal;
     platform::setModal(&modal);
     DELETE_STUDENT_DATA(withSubfolders);
     platform::setModal(nullptr);
 
-    if (modal.lastMessage == GET_TEXT(1502))
+    const QString told = modal.messages.isEmpty() ? QString() : modal.messages.last();
+    if (told == GET_TEXT(1502))
         return 0;
-    std::fprintf(stderr, "%s\n", qPrintable(platform::normalizeLineBreaks(modal.lastMessage)));
+    std::fprintf(stderr, "%s\n", qPrintable(platform::normalizeLineBreaks(told)));
     return 1;
 }

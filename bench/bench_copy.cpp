@@ -8,6 +8,7 @@
 // BENCH_COPY_WORKERS=N makes the run copy with N workers in place of the program's own
 // number, for choosing that number; the run is then the same without its end message.
 
+#include "BenchDriver.h"
 #include "actions/CopyRun.h"
 #include "actions/StudentFolders.h"
 #include "config/Configuration.h"
@@ -22,32 +23,10 @@
 
 #include <cstdio>
 
-namespace {
-
-class SilentModal : public platform::Modal {
-public:
-    int failedCopies = 0;
-    QStringList endMessages;
-
-    int messageBox(const QString &text, const QString &, int flags) override
-    {
-        if (flags == MB_OKCANCEL)
-            ++failedCopies;
-        else
-            endMessages << text;
-        return IDOK;
-    }
-    QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
-    int execDialog(QDialog &) override { return QDialog::Rejected; }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     // The run shows the wait cursor, which takes a GUI application; none is shown.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 4) {
@@ -59,22 +38,22 @@ int main(int argc, char **argv)
     TARGET_PATH = arguments.at(0);
     SUB_MASK = arguments.at(1);
 
-    SilentModal silent;
+    bench::SilentModal silent;
     platform::setModal(&silent);
     bool workersGiven = false;
     const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
     if (workersGiven) {
         actions::UnwatchedProgress progress;
         if (actions::copyIntoStudentFolders(arguments.at(2), arguments.mid(3), actions::listStudentFolders().folders, progress, workers).completed)
-            silent.endMessages << GET_TEXT(1503);
+            silent.messages << GET_TEXT(1503);
     } else {
         actions::copyToStudentFolders(arguments.at(2), arguments.mid(3));
     }
     platform::setModal(nullptr);
 
-    if (silent.failedCopies > 0 || silent.endMessages != QStringList{GET_TEXT(1503)}) {
-        std::fprintf(stderr, "%d failed copies; end message: %s\n", silent.failedCopies,
-                     qPrintable(silent.endMessages.join(u'|')));
+    if (silent.questions > 0 || silent.messages != QStringList{GET_TEXT(1503)}) {
+        std::fprintf(stderr, "%d failed copies; end message: %s\n", silent.questions,
+                     qPrintable(silent.messages.join(u'|')));
         return 1;
     }
     return 0;

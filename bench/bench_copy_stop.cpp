@@ -8,6 +8,7 @@
 // BENCH_COPY_WORKERS=N copies with N workers in place of the program's own number.
 // Exits with 0 when the run stopped and left no hidden copy.
 
+#include "BenchDriver.h"
 #include "actions/CopyRun.h"
 #include "actions/StudentFolders.h"
 #include "config/Configuration.h"
@@ -40,19 +41,11 @@ private:
     const qint64 m_stopAfter;
 };
 
-class SilentModal : public platform::Modal {
-public:
-    int messageBox(const QString &, const QString &, int) override { return 1; }
-    QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
-    int execDialog(QDialog &) override { return QDialog::Rejected; }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 5) {
@@ -63,7 +56,7 @@ int main(int argc, char **argv)
     REGISTER_PROGRAM_TEXTS();
     TARGET_PATH = arguments.at(0);
     SUB_MASK = arguments.at(1);
-    SilentModal silent;
+    bench::SilentModal silent;
     platform::setModal(&silent);
     bool workersGiven = false;
     const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);

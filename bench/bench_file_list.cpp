@@ -5,6 +5,7 @@
 // Usage: bench_file_list FOLDER [EXPECTED_FILE_COUNT]
 // Runs offscreen unless a platform is chosen; exits with 1 when the count differs.
 
+#include "BenchDriver.h"
 #include "actions/TCOPY_ACTION_DLG.h"
 #include "widgets/FileList.h"
 #include "config/Configuration.h"
@@ -19,8 +20,7 @@
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -7,6 +7,7 @@
 // Writes big.ini and BIG.MSG of about MEGABYTES each into FOLDER; exits with 1 when a
 // line at the end was not read.
 
+#include "BenchDriver.h"
 #include "config/Configuration.h"
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
@@ -37,8 +38,7 @@ void report(const char *what, const QElapsedTimer &clock, qsizetype bytes)
 int main(int argc, char **argv)
 {
     // A failure is told in a message box, as at start-up.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() != 2) {

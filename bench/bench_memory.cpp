@@ -13,6 +13,7 @@
 // the lesson before, and the threads alive then. Exits with 1 when a lesson did not go as the teacher meant.
 // BENCH_MEMORY_END_AT_ONCE=1 ends the program right after the last lesson, for heaptrack.
 
+#include "BenchDriver.h"
 #include "actions/TCOPY_ACTION_DLG.h"
 #include "actions/TDEL_ACTION_DLG.h"
 #include "app/TCOPY_MAIN.h"
@@ -208,8 +209,7 @@ void printResident(const char *lesson, const Resident &now, const Resident &befo
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     bool isNumber = true;

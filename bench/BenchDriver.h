@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the benchmark drivers share: they run offscreen unless a platform is chosen, and a
+// silent answerer stands in for the message boxes.
+
+#include "platform/Modal.h"
+#include "util/MSG_BOX.h"
+
+#include <QDialog>
+#include <QStringList>
+
+namespace bench {
+
+// Before the application object: the drivers show no window of their own.
+inline void preferOffscreen()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Presses OK in every message box and counts the questions (OK and Cancel); the other
+// messages are kept in order. Input boxes keep their default, dialogs are cancelled.
+class SilentModal : public platform::Modal {
+public:
+    int questions = 0;
+    QStringList messages;
+
+    int messageBox(const QString &text, const QString &, int flags) override
+    {
+        if (flags == MB_OKCANCEL)
+            ++questions;
+        else
+            messages << text;
+        return IDOK;
+    }
+    QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
+    int execDialog(QDialog &) override { return QDialog::Rejected; }
+};
+
+} // namespace bench

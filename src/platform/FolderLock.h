@@ -7,6 +7,9 @@
 // ends: a program that was killed shuts nobody out. The system keeps the lock on the
 // computer that takes it; programs on other computers using a shared folder do not see it.
 
+#include "platform/Failure.h"
+#include "platform/LockAttempt.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,20 +22,16 @@ public:
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
-    enum class Attempt {
-        Taken,
-        Busy,  // another program holds it
-        Failed // the folder cannot be opened; error() says why
-    };
+    using Attempt = LockAttempt;
     // Never waits.
     Attempt tryTake();
-    // The errno of the last failed attempt.
-    int error() const { return m_error; }
+    // Why the last attempt Failed.
+    const Failure &failure() const { return m_failure; }
 
 private:
     QByteArray m_path;
     int m_fd = -1;
-    int m_error = 0;
+    Failure m_failure;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 // FolderLock it holds between the programs of one workstation.
 
 #include "platform/Failure.h"
+#include "platform/LockAttempt.h"
 
 #include <QString>
 
@@ -29,11 +30,7 @@ public:
     RoomLock &operator=(const RoomLock &) = delete;
     RoomLock(RoomLock &&other) noexcept;
 
-    enum class Attempt {
-        Taken,
-        Busy,  // held the other way: a clearing, or a collection
-        Failed // the room or the lock file cannot be opened; failure() says why
-    };
+    using Attempt = LockAttempt;
     // Never waits.
     Attempt tryTake();
     const Failure &failure() const { return m_failure; }

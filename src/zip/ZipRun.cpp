@@ -92,7 +92,7 @@ RunEnd collectAndWrite(const ZipRequest &request, ZipReporter &reporter)
     case platform::FolderLock::Attempt::Busy:
         return cancelled();
     case platform::FolderLock::Attempt::Failed:
-        return writeError(qt_error_string(lock.error()));
+        return writeError(lock.failure().systemText());
     }
 
     reporter.collecting(request.archive, 0);

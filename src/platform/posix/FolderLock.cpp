@@ -2,8 +2,9 @@
 #include "platform/FolderLock.h"
 
 #include "platform/NativeName.h"
+#include "platform/posix/LockWithoutWaiting.h"
+#include "platform/posix/SystemFailure.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -24,20 +25,12 @@ FolderLock::Attempt FolderLock::tryTake()
         return Attempt::Taken;
     // Reading the folder is all it takes: whoever may write into it can read it too.
     const int fd = open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = errno;
-        return Attempt::Failed;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        close(fd);
-        if (error == EWOULDBLOCK || error == EINTR)
-            return Attempt::Busy;
-        m_error = error;
-        return Attempt::Failed;
-    }
-    m_fd = fd;
-    return Attempt::Taken;
+    const Attempt attempt = fd < 0 ? Attempt::Failed : lockWithoutWaiting(fd, LOCK_EX);
+    if (attempt == Attempt::Failed)
+        m_failure = systemFailure(fd < 0 ? FailedStep::Open : FailedStep::Lock, fromNativeName(m_path));
+    if (attempt == Attempt::Taken)
+        m_fd = fd;
+    return attempt;
 }
 
 } // namespace platform

@@ -130,8 +130,9 @@ Outcome<ReadableFile> HeldFolder::file(const QString &below) const
     if (fd < 0)
         return systemFailure(FailedStep::Open, below);
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const Failure failure{FailedStep::Open, below, S_ISREG(status.st_mode) ? errno : EINVAL};
+    const bool statusRead = fstat(fd, &status) == 0;
+    if (!statusRead || !S_ISREG(status.st_mode)) {
+        const Failure failure{FailedStep::Open, below, statusRead ? EINVAL : errno};
         close(fd);
         return failure;
     }

@@ -2,6 +2,7 @@
 #include "platform/RoomLock.h"
 
 #include "platform/NativeName.h"
+#include "platform/posix/LockWithoutWaiting.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -94,16 +95,12 @@ RoomLock::Attempt RoomLock::tryTake()
         m_failure = {FailedStep::Lock, fromNativeName(path), errno};
         return Attempt::Failed;
     }
-    if (flock(fd, (m_use == Use::Collecting ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-        const int error = errno;
-        close(fd);
-        if (error == EWOULDBLOCK || error == EINTR)
-            return Attempt::Busy;
-        m_failure = {FailedStep::Lock, fromNativeName(path), error};
-        return Attempt::Failed;
-    }
-    m_fd = fd;
-    return Attempt::Taken;
+    const Attempt attempt = lockWithoutWaiting(fd, m_use == Use::Collecting ? LOCK_SH : LOCK_EX);
+    if (attempt == Attempt::Failed)
+        m_failure = {FailedStep::Lock, fromNativeName(path), errno};
+    if (attempt == Attempt::Taken)
+        m_fd = fd;
+    return attempt;
 }
 
 } // namespace platform

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the benchmark drivers share: they run offscreen unless a platform is chosen, and a
-// silent answerer stands in for the message boxes.
+// What the benchmark drivers share: they run offscreen unless a platform is chosen, on a
+// room given on their command line, with a silent answerer in place of the message boxes.
 
+#include "config/Configuration.h"
+#include "lang/REGISTER_PROGRAM_TEXTS.h"
+#include "lang/TextCatalogue.h"
 #include "platform/Modal.h"
 #include "util/MSG_BOX.h"
 
@@ -16,6 +19,15 @@ inline void preferOffscreen()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The texts and the room a run works on, as the program's start-up sets them.
+inline void useRoom(const QString &root, const QString &mask)
+{
+    REGISTER_BASE_TEXTS();
+    REGISTER_PROGRAM_TEXTS();
+    TARGET_PATH = root;
+    SUB_MASK = mask;
 }
 
 // Presses OK in every message box and counts the questions (OK and Cancel); the other

@@ -13,9 +13,7 @@
 #include "actions/DELETE_STUDENT_DATA.h"
 #include "actions/StudentFolderClearing.h"
 #include "actions/StudentFolders.h"
-#include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
-#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "toolkit/Modal.h"
 #include "platform/NativeName.h"
 
@@ -42,10 +40,7 @@ int main(int argc, char *argv[])
     // application, but no screen.
     bench::preferOffscreen();
     QApplication application(argc, argv);
-    REGISTER_BASE_TEXTS();
-    REGISTER_PROGRAM_TEXTS();
-    TARGET_PATH = root;
-    SUB_MASK = mask;
+    bench::useRoom(root, mask);
 
     if (workers > 0) {
         const actions::StudentFolderList students = actions::listStudentFolders();

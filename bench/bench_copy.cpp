@@ -11,9 +11,7 @@
 #include "BenchDriver.h"
 #include "actions/CopyRun.h"
 #include "actions/StudentFolders.h"
-#include "config/Configuration.h"
 #include "lang/TextCatalogue.h"
-#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "toolkit/Modal.h"
 #include "util/MSG_BOX.h"
 
@@ -33,10 +31,7 @@ int main(int argc, char **argv)
         std::fputs("usage: bench_copy ROOT MASK SOURCE_FOLDER FILE...\n", stderr);
         return 2;
     }
-    REGISTER_BASE_TEXTS();
-    REGISTER_PROGRAM_TEXTS();
-    TARGET_PATH = arguments.at(0);
-    SUB_MASK = arguments.at(1);
+    bench::useRoom(arguments.at(0), arguments.at(1));
 
     bench::SilentModal silent;
     platform::setModal(&silent);

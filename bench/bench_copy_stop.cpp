@@ -11,8 +11,6 @@
 #include "BenchDriver.h"
 #include "actions/CopyRun.h"
 #include "actions/StudentFolders.h"
-#include "config/Configuration.h"
-#include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "lang/TextCatalogue.h"
 #include "toolkit/Modal.h"
 
@@ -52,10 +50,7 @@ int main(int argc, char **argv)
         std::fputs("usage: bench_copy_stop ROOT MASK SOURCE_FOLDER STOP_AFTER_MS FILE...\n", stderr);
         return 2;
     }
-    REGISTER_BASE_TEXTS();
-    REGISTER_PROGRAM_TEXTS();
-    TARGET_PATH = arguments.at(0);
-    SUB_MASK = arguments.at(1);
+    bench::useRoom(arguments.at(0), arguments.at(1));
     bench::SilentModal silent;
     platform::setModal(&silent);
     bool workersGiven = false;

@@ -19,7 +19,9 @@
 #include "app/TCOPY_MAIN.h"
 #include "lang/TextCatalogue.h"
 #include "platform/ExecutablePath.h"
+#include "platform/SteadyMemory.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/PaintingThreads.h"
 #include "toolkit/ToolkitTranslations.h"
 #include "widgets/FileList.h"
 
@@ -209,6 +211,7 @@ void printResident(const char *lesson, const Resident &now, const Resident &befo
 
 int main(int argc, char **argv)
 {
+    platform::keepMemorySteady(argv);
     bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
@@ -229,6 +232,7 @@ int main(int argc, char **argv)
     // The program's own set-up, as it starts.
     toolkit::installToolkitTranslations();
     toolkit::applyClassicLook();
+    toolkit::keepPaintingThreads();
     Teacher teacher;
     TCOPY_MAIN window;
     if (window.terminationRequested() || !teacher.messages.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "app/TCOPY_MAIN.h"
 #include "run/TerminationSignals.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/PaintingThreads.h"
 #include "toolkit/ProgramIdentity.h"
 #include "toolkit/ToolkitTranslations.h"
 
@@ -30,6 +31,7 @@ int runProgram()
     // language; without translations for it they stay in English.
     toolkit::installToolkitTranslations();
     toolkit::applyClassicLook();
+    toolkit::keepPaintingThreads();
 
     // The start-up runs in the constructor. Until it is over, a signal or the session's
     // end ends the program at once: there is nothing to clean up yet, and the event loop

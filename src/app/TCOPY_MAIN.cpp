@@ -9,11 +9,14 @@
 #include "config/Configuration.h"
 #include "config/StartUp.h"
 #include "lang/TextCatalogue.h"
+#include "platform/SteadyMemory.h"
 #include "run/HeldActions.h"
 #include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
+
+#include <QTimer>
 
 TCOPY_MAIN::TCOPY_MAIN(QWidget *parent)
     : QWidget(parent)
@@ -36,6 +39,9 @@ void TCOPY_MAIN::connectControls()
     connect(BTN_COPY, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_COPYClick);
     connect(BTN_EINSAMMELN, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_EINSAMMELNClick);
     connect(BTN_AUSTEILEN, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_AUSTEILENClick);
+    // Once an action is over and its windows are gone, the memory they freed goes back.
+    for (QPushButton *action : {BTN_DEL, BTN_COPY, BTN_EINSAMMELN, BTN_AUSTEILEN})
+        connect(action, &QPushButton::clicked, this, [] { QTimer::singleShot(0, &platform::giveBackFreeMemory); });
 }
 
 // Start-up goes on to its end after a failure, so that every message is shown, and the

@@ -237,7 +237,10 @@ void GuiThreadRun::run(const std::function<void()> &work)
     ForwardingModal forwarding(*this, [this](const std::function<void()> &question) { m_handover->ask(question); });
     Workers workThread(
         [&] {
-            const QScopeGuard ended([this] { m_handover->workEnded(); });
+            const QScopeGuard ended([this] {
+                platform::setModalOfThisThread(nullptr); // the thread is kept for other work
+                m_handover->workEnded();
+            });
             platform::setModalOfThisThread(&forwarding);
             work();
         },

@@ -2,10 +2,10 @@
 #include "run/Workers.h"
 
 #include "platform/WorkerBudget.h"
+#include "platform/KeptThreads.h"
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 namespace run {
@@ -34,9 +34,7 @@ int Workers::start(int count)
             const std::lock_guard lock(m_mutex);
             ++m_running;
         }
-        try {
-            m_threads.emplace_back([this] { runStarted(); });
-        } catch (const std::system_error &) {
+        if (!platform::runOnKeptThread([this] { runCarried(); }, [this] { oneEnded(); })) {
             const std::lock_guard lock(m_mutex);
             --m_running;
             break;
@@ -47,14 +45,12 @@ int Workers::start(int count)
 
 void Workers::runHere() { runCarried(); }
 
-void Workers::runStarted()
+void Workers::oneEnded()
 {
-    runCarried();
-    {
-        const std::lock_guard lock(m_mutex);
-        --m_running;
-    }
-    m_ended.notify_all(); // the thread is joined before this object goes
+    // Told while the lock is held: this object may go as soon as it is released.
+    const std::lock_guard lock(m_mutex);
+    --m_running;
+    m_ended.notify_all();
 }
 
 void Workers::runCarried()
@@ -75,9 +71,8 @@ void Workers::runCarried()
 
 void Workers::wait()
 {
-    for (std::thread &thread : m_threads)
-        thread.join();
-    m_threads.clear();
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_running == 0; });
 }
 
 void Workers::finish()

@@ -2,7 +2,8 @@
 #pragma once
 // The threads that do work side by side, started one way for every run that has them:
 // clearing and copying the student folders, the archiver's walk through them, the work
-// of a run off the GUI thread. A thread that cannot be started (the process limit
+// of a run off the GUI thread. They run on the threads kept from earlier runs where
+// these are free (platform/KeptThreads.h). A thread that cannot be had (the process limit
 // reached) leaves its share to those that could, down to the run's own thread; how many
 // are started at most follows from the open descriptors the process may still have; and
 // an exception thrown in the work ends the others and reaches the run's own thread
@@ -13,8 +14,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace run {
 
@@ -24,7 +23,7 @@ public:
     // thread, when `work` throws, so that the others come to an end (nothing where there
     // are no others).
     Workers(std::function<void()> work, std::function<void()> stopOthers);
-    ~Workers(); // waits for the started threads
+    ~Workers(); // waits for the work of the started threads
     Workers(const Workers &) = delete;
     Workers &operator=(const Workers &) = delete;
 
@@ -35,21 +34,21 @@ public:
     // Runs the work on the calling thread as one of the workers.
     void runHere();
 
-    // Waits for every started thread to end, then raises the first exception the work
+    // Waits for the work of every started thread to end, then raises the first exception the work
     // threw, on any of them.
     void finish();
 
-    // As finish(), and calls `meanwhile` on this thread every `interval` until every
-    // started thread has ended: the run's own thread tells how far the work has come, and
+    // As finish(), and calls `meanwhile` on this thread every `interval` until the work
+    // of every started thread has ended: the run's own thread tells how far the work has come, and
     // passes a Cancel on, while the others work.
     void finishWatching(std::chrono::milliseconds interval, const std::function<void()> &meanwhile);
 
-    // Waits for every started thread to end.
+    // Waits for the work of every started thread to end.
     void wait();
 
 private:
     void runCarried();
-    void runStarted();
+    void oneEnded(); // the work of a started thread has ended
 
     const std::function<void()> m_work;
     const std::function<void()> m_stopOthers;
@@ -57,7 +56,6 @@ private:
     std::condition_variable m_ended; // a started thread has ended its work
     int m_running = 0;               // started threads whose work has not ended
     std::exception_ptr m_failure;
-    std::vector<std::thread> m_threads;
 };
 
 // How many workers that each hold up to `descriptorsEach` open descriptors fit beside

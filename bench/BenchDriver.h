@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the benchmark drivers share: they run offscreen unless a platform is chosen, on a
-// room given on their command line, with a silent answerer in place of the message boxes.
+// What the benchmark drivers share: they start as the program does, run offscreen unless
+// a platform is chosen, on a room given on their command line, with a silent answerer in
+// place of the message boxes.
 
 #include "config/Configuration.h"
 #include "lang/REGISTER_PROGRAM_TEXTS.h"
 #include "lang/TextCatalogue.h"
 #include "platform/Modal.h"
+#include "platform/SteadyMemory.h"
 #include "util/MSG_BOX.h"
 
 #include <QDialog>
@@ -14,9 +16,11 @@
 
 namespace bench {
 
-// Before the application object: the drivers show no window of their own.
-inline void preferOffscreen()
+// First in main, with its arguments: the memory kept as the program keeps it, and no
+// window of the drivers' own shown.
+inline void startAsTheProgram(char **argv)
 {
+    platform::keepMemorySteady(argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

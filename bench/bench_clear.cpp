@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
 
     // The run shows the wait cursor and, when it lasts, the progress window: a widget
     // application, but no screen.
-    bench::preferOffscreen();
+    bench::startAsTheProgram(argv);
     QApplication application(argc, argv);
     bench::useRoom(root, mask);
 

@@ -24,7 +24,7 @@
 int main(int argc, char **argv)
 {
     // The run shows the wait cursor, which takes a GUI application; none is shown.
-    bench::preferOffscreen();
+    bench::startAsTheProgram(argv);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 4) {

@@ -43,7 +43,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
+    bench::startAsTheProgram(argv);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 5) {

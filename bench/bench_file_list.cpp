@@ -20,7 +20,7 @@
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
+    bench::startAsTheProgram(argv);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {

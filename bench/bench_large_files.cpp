@@ -38,7 +38,7 @@ void report(const char *what, const QElapsedTimer &clock, qsizetype bytes)
 int main(int argc, char **argv)
 {
     // A failure is told in a message box, as at start-up.
-    bench::preferOffscreen();
+    bench::startAsTheProgram(argv);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() != 2) {

@@ -19,7 +19,6 @@
 #include "app/TCOPY_MAIN.h"
 #include "lang/TextCatalogue.h"
 #include "platform/ExecutablePath.h"
-#include "platform/SteadyMemory.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/PaintingThreads.h"
 #include "toolkit/ToolkitTranslations.h"
@@ -211,8 +210,7 @@ void printResident(const char *lesson, const Resident &now, const Resident &befo
 
 int main(int argc, char **argv)
 {
-    platform::keepMemorySteady(argv);
-    bench::preferOffscreen();
+    bench::startAsTheProgram(argv);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     bool isNumber = true;

@@ -5,9 +5,11 @@
 # which the program then talks to on an X display, so that the tests see that machine.
 # librsvg2-bin: the program's icon is drawn from its SVG picture at the sizes a title bar
 # and a task switcher show.
+# libxcb1-dev, libx11-dev: the toolkit speaks to the X display beside Qt (the dialogs' frames,
+# the records Xlib keeps of its requests).
 BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                 qt6-tools-dev qt6-l10n-tools libzip-dev qt6-translations-l10n fonts-dejavu-core
-                fonts-liberation scdoc xvfb dbus-x11 at-spi2-core librsvg2-bin libxcb1-dev)
+                fonts-liberation scdoc xvfb dbus-x11 at-spi2-core librsvg2-bin libxcb1-dev libx11-dev)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick xdotool)
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb xdotool x11-utils)
 BENCH_PACKAGES=(hyperfine time python3 bc zip fuse3 libfuse3-dev sshfs openssh-server openssh-client)

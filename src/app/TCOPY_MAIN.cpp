@@ -13,6 +13,7 @@
 #include "run/HeldActions.h"
 #include "toolkit/AccessibleRoles.h"
 #include "toolkit/ClassicFont.h"
+#include "toolkit/XlibRequests.h"
 #include "util/JOIN_PATH.h"
 #include "util/MSG_BOX.h"
 
@@ -39,9 +40,15 @@ void TCOPY_MAIN::connectControls()
     connect(BTN_COPY, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_COPYClick);
     connect(BTN_EINSAMMELN, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_EINSAMMELNClick);
     connect(BTN_AUSTEILEN, &QPushButton::clicked, this, &TCOPY_MAIN::BTN_AUSTEILENClick);
-    // Once an action is over and its windows are gone, the memory they freed goes back.
+    // Once an action is over and its windows are gone, what the libraries still keep of
+    // them goes, and the memory they freed goes back.
     for (QPushButton *action : {BTN_DEL, BTN_COPY, BTN_EINSAMMELN, BTN_AUSTEILEN})
-        connect(action, &QPushButton::clicked, this, [] { QTimer::singleShot(0, &platform::giveBackFreeMemory); });
+        connect(action, &QPushButton::clicked, this, [] {
+            QTimer::singleShot(0, [] {
+                toolkit::forgetSentXlibRequests();
+                platform::giveBackFreeMemory();
+            });
+        });
 }
 
 // Start-up goes on to its end after a failure, so that every message is shown, and the

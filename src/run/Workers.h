@@ -34,13 +34,13 @@ public:
     // Runs the work on the calling thread as one of the workers.
     void runHere();
 
-    // Waits for the work of every started thread to end, then raises the first exception the work
-    // threw, on any of them.
+    // Waits for the work of every started thread to end, then raises the first exception
+    // the work threw, on any of them.
     void finish();
 
     // As finish(), and calls `meanwhile` on this thread every `interval` until the work
-    // of every started thread has ended: the run's own thread tells how far the work has come, and
-    // passes a Cancel on, while the others work.
+    // of every started thread has ended: the run's own thread tells how far the work has
+    // come, and passes a Cancel on, while the others work.
     void finishWatching(std::chrono::milliseconds interval, const std::function<void()> &meanwhile);
 
     // Waits for the work of every started thread to end.

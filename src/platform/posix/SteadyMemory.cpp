@@ -27,7 +27,8 @@ void restartWithoutThreadCaches(char **argv)
     const std::string before = set ? set : "";
     if (before.find(kThreadCaches) != std::string::npos)
         return;
-    const std::string wanted = before.empty() ? std::string(kNoThreadCaches) : before + ':' + std::string(kNoThreadCaches);
+    const std::string setting(kNoThreadCaches);
+    const std::string wanted = before.empty() ? setting : before + ':' + setting;
     if (setenv(kTunables, wanted.c_str(), 1) != 0)
         return;
     execv("/proc/self/exe", argv);

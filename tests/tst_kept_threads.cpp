@@ -4,11 +4,13 @@
 
 #include "platform/KeptThreads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,8 +86,17 @@ void TestKeptThreads::aForkedChildRunsItsJobsOnThreadsOfItsOwn()
     QVERIFY(child >= 0);
     if (child == 0)
         _exit(int(runAtOnce(kJobsAtOnce).size()) == kJobsAtOnce ? 0 : 1);
+    // A child that waits on its parent's threads never ends: it is given a minute.
     int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    QCOMPARE(ended, child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
 }

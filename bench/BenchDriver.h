@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 namespace bench {
 
 // First in main, with its arguments: the memory kept as the program keeps it, and no
@@ -23,6 +25,15 @@ inline void startAsTheProgram(char **argv)
     platform::keepMemorySteady(argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The copy workers BENCH_COPY_WORKERS=N asks for in place of the program's own number
+// (for choosing it); nothing when it asks for none.
+inline std::optional<int> copyWorkersAskedFor()
+{
+    bool given = false;
+    const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &given);
+    return given ? std::optional(workers) : std::nullopt;
 }
 
 // The texts and the room a run works on, as the program's start-up sets them.

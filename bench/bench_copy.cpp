@@ -35,11 +35,9 @@ int main(int argc, char **argv)
 
     bench::SilentModal silent;
     platform::setModal(&silent);
-    bool workersGiven = false;
-    const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
-    if (workersGiven) {
+    if (const std::optional<int> workers = bench::copyWorkersAskedFor()) {
         actions::UnwatchedProgress progress;
-        if (actions::copyIntoStudentFolders(arguments.at(2), arguments.mid(3), actions::listStudentFolders().folders, progress, workers).completed)
+        if (actions::copyIntoStudentFolders(arguments.at(2), arguments.mid(3), actions::listStudentFolders().folders, progress, *workers).completed)
             silent.messages << GET_TEXT(1503);
     } else {
         actions::copyToStudentFolders(arguments.at(2), arguments.mid(3));

@@ -53,13 +53,11 @@ int main(int argc, char **argv)
     bench::useRoom(arguments.at(0), arguments.at(1));
     bench::SilentModal silent;
     platform::setModal(&silent);
-    bool workersGiven = false;
-    const int workers = qEnvironmentVariableIntValue("BENCH_COPY_WORKERS", &workersGiven);
     const QStringList folders = actions::listStudentFolders().folders;
 
     TimedStop progress(arguments.at(3).toLongLong());
     const bool completed = actions::copyIntoStudentFolders(arguments.at(2), arguments.mid(4), folders, progress,
-                                                  workersGiven ? workers : actions::kCopyWorkers)
+                                                  bench::copyWorkersAskedFor().value_or(actions::kCopyWorkers))
                                .completed;
     const qint64 afterTheStop = progress.sinceTheStop();
     platform::setModal(nullptr);

@@ -5,6 +5,18 @@
 #   start_window_manager weston   weston (headless) with its X window manager and Xwayland
 # Exports DISPLAY and sets WM_PIDS and WM_FILES: the caller stops the manager with
 # `kill $WM_PIDS` and removes `$WM_FILES`.
+# Waits up to TRIES tenths of a second for a manager to take the display: it names itself
+# on the root window then. Says that NAME did not start when it does not.
+window_manager_named() {
+  local name=$1 tries=$2
+  for _ in $(seq "$tries"); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "$name did not start" >&2
+  return 1
+}
+
 start_window_manager() {
   WM_PIDS=""
   WM_FILES=""
@@ -22,13 +34,7 @@ start_window_manager() {
     fi
     xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
     WM_PIDS="$! $WM_PIDS"
-    # The manager has taken the display once it names itself on the root window.
-    for _ in $(seq 50); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-      sleep 0.1
-    done
-    echo "xfwm4 did not start" >&2
-    return 1
+    window_manager_named xfwm4 50
     ;;
   weston)
     local runtime log
@@ -46,12 +52,7 @@ start_window_manager() {
     [ -n "$DISPLAY" ] || { echo "weston did not start its X server" >&2; return 1; }
     export DISPLAY
     # Xwayland starts on the first connection and weston's window manager with it.
-    for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-      sleep 0.1
-    done
-    echo "weston's X window manager did not start" >&2
-    return 1
+    window_manager_named "weston's X window manager" 100
     ;;
   *)
     echo "unknown window manager: $1" >&2

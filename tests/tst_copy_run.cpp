@@ -9,6 +9,7 @@
 #include "config/StartUp.h"
 #include "app/TCOPY_MAIN.h"
 #include "platform/FaultInjection.h"
+#include "support/OwnedLink.h"
 #include "support/ScriptedModal.h"
 #include "support/StudentFolderWays.h"
 #include "support/TestRoom.h"
@@ -656,8 +657,7 @@ void TestCopyRun::copyReadsAndCarriesOnlyWhatItMay()
     const auto umaskBack = qScopeGuard([earlierUmask] { umask(earlierUmask); });
     const auto native = [&](const QString &relative) { return QFile::encodeName(room.path(relative)); };
     const auto link = [&](const QString &to, const QString &name, uid_t owner) {
-        QVERIFY(QFile::link(room.path(to), room.path(name)));
-        QCOMPARE(lchown(native(name).constData(), owner, gid_t(-1)), 0);
+        makeLinkOwnedBy(room.path(to), room.path(name), owner);
     };
     constexpr uid_t kStudent = 65534;
     QCOMPARE(chown(native(u"room/PC01/a.txt"_s).constData(), kStudent, kStudent), 0);

@@ -4,6 +4,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FileCopy.h"
+#include "support/OwnedLink.h"
 #include "support/SecondAccount.h"
 
 #include <QDir>
@@ -785,8 +786,7 @@ void TestFileCopy::sourceIsReadOnTheTrustedWay()
     if (geteuid() != 0)
         QSKIP("giving a link to another owner takes root");
     const auto link = [&](const QString &to, const QString &name, uid_t owner) {
-        QVERIFY(QFile::link(path(to), path(name)));
-        QCOMPARE(lchown(native(path(name)).constData(), owner, gid_t(-1)), 0);
+        makeLinkOwnedBy(path(to), path(name), owner);
     };
     QVERIFY(QDir().mkpath(path(u"2026"_s)) && QDir().mkpath(path(u"grades"_s)) && QDir().mkpath(path(u"anna"_s)));
     writeFile(path(u"2026/sheet.txt"_s), "the sheet");

@@ -2,6 +2,7 @@
 #include "support/StudentFolderWays.h"
 
 #include "platform/NativeName.h"
+#include "support/OwnedLink.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,8 +16,7 @@ constexpr uid_t kStudent = 65534;
 // A link made by `owner`: root, the administrator, or the student.
 void link(const TestRoom &room, const QString &target, const QString &name, uid_t owner)
 {
-    QVERIFY(QFile::link(room.path(target), room.path(name)));
-    QCOMPARE(lchown(platform::toNativeName(room.path(name)).constData(), owner, gid_t(-1)), 0);
+    makeLinkOwnedBy(room.path(target), room.path(name), owner);
 }
 
 } // namespace
